@@ -1,0 +1,488 @@
+#!/usr/bin/env python3
+"""Proves the rules the program relies on, on the committed asset files.
+
+Standard library only: CI has a bare python3 and none of the tools that
+made the files. Every rule is one row of RULES; a failure names the file
+and the rule, and all rules run so one report shows every fault.
+
+Usage: check_assets.py [ASSETS_DIR]
+"""
+import os
+import struct
+import sys
+import zlib
+
+# ---------------------------------------------------------------- constants
+# Restated here on purpose instead of imported from the generator: a slip in
+# the generator's tables must not silently move the checker along with it.
+MODELS = {
+    0: dict(size=(150, 99), cloth=(47, 60), cloth_pos=(22, 27), eye=(24, 9), eye_pos=(45, 18),
+            mouth=(14, 4), mouth_pos=(51, 27), hole=272, ppm=(7860, 7890),
+            red_min=(1, 10), red_max=(170, 190), red_median=(70, 82)),
+    1: dict(size=(158, 126), cloth=(43, 59), cloth_pos=(37, 29), eye=(21, 9), eye_pos=(44, 15),
+            mouth=(11, 4), mouth_pos=(51, 24), hole=233, ppm=(2830, 2840),
+            red_min=(1, 15), red_max=(170, 190), red_median=(140, 152)),
+}
+PICTURES = ("body", "cloth", "eye0", "eye1", "eye2", "mouth0", "mouth1")
+CLIPS = {0: 30720, 1: 40960, 2: 45056, 4: 53248, 5: 34816, 6: 51200,
+         7: 32768, 8: 28672, 9: 36864, 10: 18432, 11: 26624, 12: 22528}
+DARK_GREY = (66, 66, 66)
+
+
+class Fault(Exception):
+    pass
+
+
+def need(cond, msg):
+    if not cond:
+        raise Fault(msg)
+
+
+# ---------------------------------------------------------------- PNG
+class Png:
+    def __init__(self, data):
+        need(data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG signature")
+        self.chunks = []
+        pos = 8
+        while pos < len(data):
+            need(pos + 12 <= len(data), "truncated chunk at %d" % pos)
+            length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+            body = data[pos + 4:pos + 8 + length]
+            (crc,) = struct.unpack(">I", data[pos + 8 + length:pos + 12 + length])
+            need(zlib.crc32(body) & 0xFFFFFFFF == crc, "bad CRC in %r chunk" % kind)
+            self.chunks.append((kind, data[pos + 8:pos + 8 + length]))
+            pos += 12 + length
+        kinds = [k for k, _ in self.chunks]
+        need(kinds[0] == b"IHDR", "IHDR is not first")
+        need(kinds[-1] == b"IEND", "IEND is not last")
+        (self.width, self.height, self.depth, self.colour_type, comp, filt,
+         self.interlace) = struct.unpack(">IIBBBBB", self.chunks[0][1])
+        need(comp == 0 and filt == 0, "unknown compression or filter method")
+        self.phys = [d for k, d in self.chunks if k == b"pHYs"]
+        idat = b"".join(d for k, d in self.chunks if k == b"IDAT")
+        self._idat = idat
+
+    def pixels(self):
+        """Rows of tuples, each tuple one pixel's channels."""
+        need(self.depth == 8 and self.interlace == 0 and self.colour_type in (2, 6),
+             "pixels are readable only for 8-bit non-interlaced RGB/RGBA")
+        ch = 3 if self.colour_type == 2 else 4
+        raw = zlib.decompress(self._idat)
+        stride = self.width * ch
+        need(len(raw) == (stride + 1) * self.height, "image data has the wrong length")
+        rows, prev = [], bytearray(stride)
+        for y in range(self.height):
+            ftype = raw[y * (stride + 1)]
+            line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+            for i in range(stride):
+                a = line[i - ch] if i >= ch else 0
+                b = prev[i]
+                c = prev[i - ch] if i >= ch else 0
+                if ftype == 1:
+                    line[i] = (line[i] + a) & 255
+                elif ftype == 2:
+                    line[i] = (line[i] + b) & 255
+                elif ftype == 3:
+                    line[i] = (line[i] + (a + b) // 2) & 255
+                elif ftype == 4:
+                    p = a + b - c
+                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                    pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                    line[i] = (line[i] + pred) & 255
+                else:
+                    need(ftype == 0, "unknown filter type %d in row %d" % (ftype, y))
+            rows.append([tuple(line[x * ch:(x + 1) * ch]) for x in range(self.width)])
+            prev = line
+        return rows
+
+
+# ---------------------------------------------------------------- BMP / ICO
+def bmp24(data):
+    need(data[:2] == b"BM", "does not begin with BM")
+    size, _, _, offset = struct.unpack("<IHHI", data[2:14])
+    need(size == len(data), "file size field %d, file has %d bytes" % (size, len(data)))
+    hsize, w, h, planes, bpp, comp = struct.unpack("<IiiHHI", data[14:34])
+    need(hsize == 40, "info header size %d, want 40" % hsize)
+    need(h > 0, "height %d: rows are not bottom-up" % h)
+    need(planes == 1 and bpp == 24 and comp == 0, "not 24-bit uncompressed (bpp %d, compression %d)" % (bpp, comp))
+    need(offset == 54, "pixel data at %d, want 54 (no colour table)" % offset)
+    row = (w * 3 + 3) & ~3
+    need(len(data) >= offset + row * h, "pixel data truncated")
+    rows = []
+    for y in range(h):
+        src = data[offset + (h - 1 - y) * row:]
+        rows.append([(src[x * 3 + 2], src[x * 3 + 1], src[x * 3]) for x in range(w)])
+    return w, h, rows
+
+
+def ico(data):
+    reserved, kind, count = struct.unpack("<HHH", data[:6])
+    need(reserved == 0 and kind == 1, "not an icon directory")
+    need(count == 1, "%d images, want 1" % count)
+    w, h, colours, _, planes, bits, length, offset = struct.unpack("<BBBBHHII", data[6:22])
+    need((w, h) == (32, 32), "directory entry is %dx%d" % (w, h))
+    need(bits in (0, 8), "directory entry says %d bits" % bits)
+    need(offset + length == len(data), "image does not end the file")
+    img = data[offset:offset + length]
+    hsize, bw, bh, bplanes, bbits, comp, _, _, _, used, _ = struct.unpack("<IiiHHIIiiII", img[:40])
+    need(hsize == 40, "image header size %d" % hsize)
+    need((bw, bh) == (32, 64), "image header %dx%d, want 32x64 (colours + mask)" % (bw, bh))
+    need(bplanes == 1 and bbits == 8 and comp == 0, "image is not 8 bits uncompressed")
+    need(used in (0, 256), "colour table of %d entries, want 256" % used)
+    table = [tuple(img[40 + i * 4:43 + i * 4][::-1]) for i in range(256)]
+    xor_at = 40 + 1024
+    mask_at = xor_at + 32 * 32
+    need(length == mask_at + 32 * 4, "image length %d, want %d" % (length, mask_at + 128))
+    need(img[mask_at:] == b"\0" * 128, "AND mask is not all clear")
+    indices = [img[xor_at + (31 - y) * 32:xor_at + (32 - y) * 32] for y in range(32)]
+    return [[table[i] for i in row] for row in indices]
+
+
+# ---------------------------------------------------------------- Ogg
+def _ogg_crc_table():
+    table = []
+    for i in range(256):
+        r = i << 24
+        for _ in range(8):
+            r = ((r << 1) ^ 0x04C11DB7) if r & 0x80000000 else (r << 1)
+        table.append(r & 0xFFFFFFFF)
+    return table
+
+
+_OGG_CRC = _ogg_crc_table()
+
+
+def ogg_crc(data):
+    crc = 0
+    for byte in data:
+        crc = ((crc << 8) & 0xFFFFFFFF) ^ _OGG_CRC[((crc >> 24) & 255) ^ byte]
+    return crc
+
+
+def ogg_pages(data):
+    pages, pos = [], 0
+    while pos < len(data):
+        need(data[pos:pos + 4] == b"OggS", "no page capture pattern at byte %d" % pos)
+        version, flags, granule, serial, seq, crc, nseg = struct.unpack("<BBqIIIB", data[pos + 4:pos + 27])
+        need(version == 0, "page version %d" % version)
+        lacing = data[pos + 27:pos + 27 + nseg]
+        body_len = sum(lacing)
+        end = pos + 27 + nseg + body_len
+        need(end <= len(data), "page %d truncated" % seq)
+        page = bytearray(data[pos:end])
+        page[22:26] = b"\0\0\0\0"
+        need(ogg_crc(page) == crc, "bad CRC on page %d" % seq)
+        pages.append(dict(flags=flags, granule=granule, serial=serial, seq=seq,
+                          lacing=lacing, body=data[pos + 27 + nseg:end]))
+        pos = end
+    return pages
+
+
+def ogg_packets(pages, limit):
+    packets, cur = [], b""
+    for p in pages:
+        off = 0
+        for lace in p["lacing"]:
+            cur += p["body"][off:off + lace]
+            off += lace
+            if lace < 255:
+                packets.append(cur)
+                cur = b""
+                if len(packets) == limit:
+                    return packets
+    return packets
+
+
+# ---------------------------------------------------------------- rules
+def load_png(root, model, pic):
+    with open(os.path.join(root, "model%d" % model, pic + ".png"), "rb") as f:
+        return Png(f.read())
+
+
+def rule_png_format(root, model, pic):
+    png = load_png(root, model, pic)
+    g = MODELS[model]
+    want = {"body": g["size"], "cloth": g["cloth"]}.get(pic, g["eye"] if pic.startswith("eye") else g["mouth"])
+    need((png.width, png.height) == want, "size %dx%d, want %dx%d" % (png.width, png.height, *want))
+    need(png.depth == 8, "bit depth %d, want 8" % png.depth)
+    want_type = 6 if pic in ("body", "cloth") else 2
+    need(png.colour_type == want_type, "colour type %d, want %d" % (png.colour_type, want_type))
+    need(png.interlace == 0, "interlaced")
+    need(len(png.phys) == 1, "%d pHYs chunks, want 1" % len(png.phys))
+    px, py, unit = struct.unpack(">IIB", png.phys[0])
+    lo, hi = g["ppm"]
+    need(unit == 1 and px == py and lo <= px <= hi,
+         "pHYs %dx%d unit %d, want %d..%d px/m" % (px, py, unit, lo, hi))
+    png.pixels()  # proves the data decompresses and unfilters to the right length
+
+
+def _rects(model):
+    g = MODELS[model]
+    out = set()
+    for (x0, y0), (w, h) in ((g["eye_pos"], g["eye"]), (g["mouth_pos"], g["mouth"])):
+        out |= {(x, y) for x in range(x0, x0 + w) for y in range(y0, y0 + h)}
+    return out
+
+
+def rule_face_hole(root, model):
+    rows = load_png(root, model, "body").pixels()
+    hole = _rects(model)
+    need(len(hole) == MODELS[model]["hole"], "rectangles overlap: %d pixels" % len(hole))
+    xs = [x for x, _ in hole]
+    ys = [y for _, y in hole]
+    # The ring one pixel around the hole must be solid, or the opaque face
+    # frames would meet a see-through edge and show a seam.
+    for y in range(min(ys) - 1, max(ys) + 2):
+        for x in range(min(xs) - 1, max(xs) + 2):
+            a = rows[y][x][3]
+            if (x, y) in hole:
+                need(a == 0, "pixel (%d,%d) in the face hole has alpha %d" % (x, y, a))
+            else:
+                need(a == 255, "pixel (%d,%d) beside the face hole has alpha %d, want 255" % (x, y, a))
+
+
+def rule_single_hole(root, model):
+    """Outside the face hole, a fully transparent pixel may touch the hole
+    only through the margin: no pinholes inside her silhouette."""
+    rows = load_png(root, model, "body").pixels()
+    w, h = MODELS[model]["size"]
+    hole = _rects(model)
+    # Flood the transparent background from the border; any alpha-0 pixel
+    # it does not reach and that is not the face hole is a pinhole.
+    seen = set()
+    stack = [(x, y) for x in range(w) for y in (0, h - 1)] + [(x, y) for y in range(h) for x in (0, w - 1)]
+    while stack:
+        x, y = stack.pop()
+        if (x, y) in seen or not (0 <= x < w and 0 <= y < h) or rows[y][x][3] != 0:
+            continue
+        seen.add((x, y))
+        stack += [(x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)]
+    pin = [(x, y) for y in range(h) for x in range(w)
+           if rows[y][x][3] == 0 and (x, y) not in seen and (x, y) not in hole]
+    need(not pin, "%d enclosed transparent pixels, first at %s" % (len(pin), pin[:1]))
+
+
+def rule_no_stray_pixels(root, model, pic):
+    rows = load_png(root, model, pic).pixels()
+    h, w = len(rows), len(rows[0])
+    for y in range(h):
+        for x in range(w):
+            if rows[y][x][3] and rows[y][x][3] < 255:
+                continue  # soft edges may be thin; only solid specks are strays
+            if rows[y][x][3] == 255:
+                near = [rows[j][i][3] for j in range(max(0, y - 1), min(h, y + 2))
+                        for i in range(max(0, x - 1), min(w, x + 2)) if (i, j) != (x, y)]
+                need(any(near), "isolated solid pixel at (%d,%d)" % (x, y))
+
+
+def rule_soft_edges(root, model):
+    """Hair tips and shadow fade: a real alpha ramp, not a cut-out."""
+    rows = load_png(root, model, "body").pixels()
+    alphas = [p[3] for r in rows for p in r]
+    partial = sum(1 for a in alphas if 0 < a < 255)
+    solid = sum(1 for a in alphas if a == 255)
+    need(partial >= 300, "only %d half-transparent pixels" % partial)
+    need(solid >= 2000, "only %d solid pixels" % solid)
+    bands = {a // 32 for a in alphas if 0 < a < 255}
+    need(len(bands) == 8, "alpha ramp uses only %d of 8 levels bands" % len(bands))
+
+
+def rule_cloth_overlay(root, model):
+    g = MODELS[model]
+    body = load_png(root, model, "body").pixels()
+    cloth = load_png(root, model, "cloth").pixels()
+    cx, cy = g["cloth_pos"]
+    bw, bh = g["size"]
+    for y, row in enumerate(cloth):
+        for x, p in enumerate(row):
+            if p[3]:
+                bx, by = cx + x, cy + y
+                need(bx < bw and by < bh and body[by][bx][3] > 0,
+                     "cloth pixel (%d,%d) lies over a transparent body pixel (%d,%d)" % (x, y, bx, by))
+
+
+def rule_cloth_shading(root, model):
+    g = MODELS[model]
+    cloth = load_png(root, model, "cloth").pixels()
+    vis = [p for row in cloth for p in row if p[3]]
+    need(len(vis) >= 600, "only %d visible cloth pixels" % len(vis))
+    # The program reads only red; equal channels keep it a plain grey picture.
+    need(all(p[0] == p[1] == p[2] for p in vis), "visible cloth pixels are not grey")
+    reds = sorted(p[0] for p in vis)
+    median = reds[len(reds) // 2]
+    for name, value in (("red_min", reds[0]), ("red_max", reds[-1]), ("red_median", median)):
+        lo, hi = g[name]
+        need(lo <= value <= hi, "%s %d outside %d..%d" % (name, value, lo, hi))
+
+
+def rule_frames_differ(root, model):
+    for group in (("eye0", "eye1", "eye2"), ("mouth0", "mouth1")):
+        seen = [load_png(root, model, p).pixels() for p in group]
+        for i in range(len(seen)):
+            for j in range(i + 1, len(seen)):
+                need(seen[i] != seen[j], "%s and %s are identical" % (group[i], group[j]))
+
+
+def _bmp(root, name):
+    with open(os.path.join(root, name), "rb") as f:
+        return bmp24(f.read())
+
+
+def rule_about(root):
+    w, h, rows = _bmp(root, "about.bmp")
+    need((w, h) == (266, 105), "size %dx%d, want 266x105" % (w, h))
+    for x in range(w):
+        for y in (0, h - 1, 84, 99):
+            need(rows[y][x] == DARK_GREY, "row %d column %d is %s, want %s" % (y, x, rows[y][x], DARK_GREY))
+    for y in range(h):
+        for x in (0, w - 1):
+            need(rows[y][x] == DARK_GREY, "frame pixel (%d,%d) is %s" % (x, y, rows[y][x]))
+    lum = lambda p: (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000
+    band = [rows[y][x] for y in range(85, 99) for x in range(1, w - 1)]
+    ground = [rows[y][x] for y in range(1, 84) for x in range(1, w - 1)]
+    band_lum = [lum(p) for p in band]
+    # The version text (x 7..258) is dark on this band: it must be light and even.
+    need(min(band_lum) >= 150, "band has a pixel of luminance %.0f" % min(band_lum))
+    need(max(band_lum) - min(band_lum) <= 60, "band is uneven")
+    need(sum(band_lum) / len(band) > sum(map(lum, ground)) / len(ground) + 30, "band is not lighter than the picture")
+    left = [rows[y][x] for y in range(1, 84) for x in range(1, 130)]
+    violet = sum(1 for r, g, b in left if b > g + 20 and r > g - 10)
+    need(violet > len(left) // 2, "left ground is not blue-violet")
+    yellow = sum(1 for r, g, b in left if r > 200 and g > 180 and b < r - 40)
+    need(yellow > 400, "only %d pale yellow letter pixels" % yellow)
+
+
+def rule_palette(root):
+    w, h, rows = _bmp(root, "palette.bmp")
+    need((w, h) == (104, 104), "size %dx%d, want 104x104" % (w, h))
+    for y in range(104):
+        for x in range(104):
+            if min(x, y) < 2 or max(x, y) > 101:
+                need(rows[y][x] == (0, 0, 0), "frame pixel (%d,%d) is %s, want black" % (x, y, rows[y][x]))
+            else:
+                need(rows[y][x] != (0, 0, 0), "field pixel (%d,%d) is black" % (x, y))
+    close = lambda p, q, tol: all(abs(a - b) <= tol for a, b in zip(p, q))
+    hues = []
+    for y in range(2, 96):
+        need(close(rows[y][2], (130, 130, 130), 2), "row %d starts %s, want grey 130" % (y, rows[y][2]))
+        need(close(rows[y][101], (220, 219, 219), 3), "row %d ends %s, want ~(220,219,219)" % (y, rows[y][101]))
+        pure = max(rows[y][48:53], key=lambda p: max(p) - min(p))
+        need(248 <= max(pure) <= 250 and 144 <= min(pure) <= 146,
+             "row %d pure colour %s, want components 144..250" % (y, pure))
+        hues.append(_hue(pure))
+    need(hues[0] < 0.1 or hues[0] > 5.9, "top row is not red")
+    need(hues[-1] < 0.1 or hues[-1] > 5.9, "bottom row is not red")
+    unwrapped = [hues[0] if hues[0] < 3 else hues[0] - 6]
+    for hue in hues[1:]:
+        while hue < unwrapped[-1] - 0.5:
+            hue += 6
+        unwrapped.append(hue)
+    need(all(b >= a for a, b in zip(unwrapped, unwrapped[1:])), "hue does not run steadily downwards")
+    need(abs(unwrapped[-1] - unwrapped[0] - 6) < 0.2, "hue does not make one full turn")
+    for y in range(96, 102):
+        for x in range(2, 102):
+            r, g, b = rows[y][x]
+            need(r == g == b, "ramp pixel (%d,%d) is not grey" % (x, y))
+        need(close(rows[y][2], (130,) * 3, 1), "ramp row %d starts %s" % (y, rows[y][2]))
+        need(min(rows[y][49:54])[0] in (127, 128, 129), "ramp row %d middle is not 128" % y)
+        need(close(rows[y][101], (219,) * 3, 1), "ramp row %d ends %s" % (y, rows[y][101]))
+
+
+def _hue(p):
+    r, g, b = (c / 255 for c in p)
+    mx, mn = max(r, g, b), min(r, g, b)
+    d = mx - mn
+    if d == 0:
+        return 0.0
+    if mx == r:
+        return ((g - b) / d) % 6
+    if mx == g:
+        return (b - r) / d + 2
+    return (r - g) / d + 4
+
+
+def rule_icon(root):
+    with open(os.path.join(root, "tray.ico"), "rb") as f:
+        rows = ico(f.read())
+    colours = {p for row in rows for p in row}
+    need(len(colours) >= 24, "only %d colours: too flat to read as a face" % len(colours))
+
+
+def rule_clip(root, sound):
+    path = os.path.join(root, "voice", "clip%02d.ogg" % sound)
+    with open(path, "rb") as f:
+        pages = ogg_pages(f.read())
+    serials = {p["serial"] for p in pages}
+    need(len(serials) == 1, "%d logical streams, want 1" % len(serials))
+    need(pages[0]["flags"] & 2, "first page lacks the beginning-of-stream flag")
+    need(not any(p["flags"] & 2 for p in pages[1:]), "a later page starts another stream")
+    need(pages[-1]["flags"] & 4, "last page lacks the end-of-stream flag")
+    need([p["seq"] for p in pages] == list(range(len(pages))), "page sequence numbers have gaps")
+    ident, comment, setup = ogg_packets(pages, 3)
+    need(ident[:7] == b"\x01vorbis", "first packet is not a Vorbis identification header")
+    version, channels, rate, _, nominal, _ = struct.unpack("<IBIiii", ident[7:28])
+    need(version == 0, "Vorbis version %d" % version)
+    need(channels == 2, "%d channels, want 2" % channels)
+    need(rate == 44100, "rate %d, want 44100" % rate)
+    need(nominal == 96000, "nominal bit rate %d, want 96000" % nominal)
+    need(comment[:7] == b"\x03vorbis", "second packet is not a comment header")
+    (vlen,) = struct.unpack("<I", comment[7:11])
+    (ncomments,) = struct.unpack("<I", comment[11 + vlen:15 + vlen])
+    need(ncomments == 0, "%d user comments, want none" % ncomments)
+    need(setup[:7] == b"\x05vorbis", "third packet is not a setup header")
+    granule = pages[-1]["granule"]
+    need(granule == CLIPS[sound], "decoded length %d samples, want %d" % (granule, CLIPS[sound]))
+
+
+def rule_file_set(root):
+    want = {os.path.join("model%d" % m, p + ".png") for m in MODELS for p in PICTURES}
+    want |= {"about.bmp", "palette.bmp", "tray.ico"}
+    want |= {os.path.join("voice", "clip%02d.ogg" % s) for s in CLIPS}
+    missing = sorted(p for p in want if not os.path.isfile(os.path.join(root, p)))
+    need(not missing, "missing " + ", ".join(missing))
+    extra = [n for n in os.listdir(os.path.join(root, "voice")) if n.endswith(".ogg")
+             and os.path.join("voice", n) not in want]
+    need(not extra, "unexpected clips " + ", ".join(sorted(extra)))
+
+
+RULES = [("(all)", "fixed file names", rule_file_set, ())]
+for _m in MODELS:
+    for _p in PICTURES:
+        RULES.append(("model%d/%s.png" % (_m, _p), "PNG format, size and pHYs", rule_png_format, (_m, _p)))
+    _b = "model%d/body.png" % _m
+    RULES += [
+        (_b, "face hole is exactly the eye and mouth rectangles", rule_face_hole, (_m,)),
+        (_b, "no other enclosed transparent pixel", rule_single_hole, (_m,)),
+        (_b, "alpha fades softly", rule_soft_edges, (_m,)),
+        (_b, "no stray pixels", rule_no_stray_pixels, (_m, "body")),
+        ("model%d/cloth.png" % _m, "cloth lies over visible body", rule_cloth_overlay, (_m,)),
+        ("model%d/cloth.png" % _m, "cloth grey shading and red statistics", rule_cloth_shading, (_m,)),
+        ("model%d/cloth.png" % _m, "no stray pixels", rule_no_stray_pixels, (_m, "cloth")),
+        ("model%d/eye*,mouth*" % _m, "animation frames differ", rule_frames_differ, (_m,)),
+    ]
+RULES += [
+    ("about.bmp", "24-bit BMP, frame, band, colours", rule_about, ()),
+    ("palette.bmp", "24-bit BMP, frame, hue field, grey ramp", rule_palette, ()),
+    ("tray.ico", "one 32x32 8-bit image, clear mask", rule_icon, ()),
+]
+RULES += [("voice/clip%02d.ogg" % _s, "Ogg Vorbis stream format and length", rule_clip, (_s,)) for _s in CLIPS]
+
+
+def run(root, rules=RULES, out=sys.stdout):
+    failed = 0
+    for name, rule, fn, args in rules:
+        try:
+            fn(root, *args)
+        except Fault as e:
+            failed += 1
+            print("FAIL %s: %s: %s" % (name, rule, e), file=out)
+        except (OSError, struct.error, zlib.error, ValueError, IndexError) as e:
+            failed += 1
+            print("FAIL %s: %s: unreadable (%s)" % (name, rule, e), file=out)
+    print("%d passed, %d failed" % (len(rules) - failed, failed), file=out)
+    return failed
+
+
+if __name__ == "__main__":
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    sys.exit(1 if run(root) else 0)
