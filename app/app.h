@@ -1,0 +1,5 @@
+#pragma once
+
+void RunMainLoop();
+void StepMascotMenu();
+void DispatchEvent();

@@ -1,0 +1,120 @@
+#include "app/app.h"
+
+#include "app/state.h"
+#include "behaviour/behaviour.h"
+#include "render/render.h"
+#include "runtime/sys.h"
+#include "ui/ui.h"
+
+// One pass: take at most one event, let every step look at the clock in the
+// order in which they depend on each other, act on the event, draw if a step
+// asked for it, rest.
+static void RunPass() {
+    S.Event = SysPollEvent();      // at most one message per pass keeps passes short
+    StepClock();                   // the hour and midnight, which presence and speech read
+    if (S.Snap == 1)
+        StepPlacement();           // follow the foreground window before anything speaks
+    StepPresence();                // new input may schedule a greeting for speech below
+    StepAlarm();                   // the alarm overrides the pause before speech looks
+    StepSpeech();                  // starts or ends a clip; alone calls PlayClip
+    StepLipSync();                 // mouth toggles of the clip that speech just started
+    StepBlink();                   // after speech, so a new eye hold acts on this pass
+    StepMascotMenu();              // her short menu while the secondary button is held
+    DispatchEvent();               // the event taken at the top of the pass
+    if (S.Redraw == 1) {           // compose at most one frame, and only when asked
+        ComposeFrame(S.EyeFrame, S.MouthFrame);
+        S.Redraw = 0;
+    }
+    SysSleep(5);                   // keeps an idle mascot nearly free
+}
+
+void RunMainLoop() {
+    do
+        RunPass();
+    while (S.Quit != 1);
+}
+
+void StepMascotMenu() {
+    if (SysSecondaryButtonDown() == 1 && SysForegroundWindow() == SysWindowHandle(MascotWindow))
+        SysShowMenu(MascotMenu, MascotWindow);
+}
+
+// Both toggles decide by the check mark in the tray menu, which RebuildMenus
+// keeps equal to the flag, and switch both menus together.
+static int32_t ToggleItem(int32_t item) {
+    int32_t on = SysMenuChecked(TrayMenu, item) == 1 ? 0 : 1;
+    SysSetMenuCheck(TrayMenu, item, on);
+    SysSetMenuCheck(MascotMenu, item, on);
+    return on;
+}
+
+static void ChooseItem(int32_t item) {
+    switch (item) {
+    case ItemMute:
+        if (ToggleItem(ItemMute) == 1) {
+            S.Muted = 1;
+            S.MouthFrame = 0;
+            S.Talking = 0;
+        } else {
+            S.Muted = 0;
+        }
+        break;
+    case ItemFight:
+        S.FightMode = ToggleItem(ItemFight);
+        break;
+    case ItemAlert:
+        if (S.AlertAt > 0) {
+            S.AlertAt = 1;         // due long ago: the alarm step ends or starts it next pass
+            RebuildMenus();
+        } else {
+            RunAlertDialog();
+        }
+        break;
+    case ItemAlertTime:
+        RunAlertDialog();
+        break;
+    case ItemOptions:
+        if (S.Snap == 1)
+            SysHideWindow(MascotWindow);
+        RunOptionsDialog();
+        break;
+    case ItemAbout:
+        SysShowWindow(AboutWindow);
+        break;
+    case ItemQuit:
+        S.Quit = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+// While she sits on a window her position says nothing about her home, so
+// she can be dragged only at home or with snapping off.
+static void DragAndSave() {
+    if (S.Snap == 0 || S.OnTaskbar == 1) {
+        SysDragMascot();
+        SaveSettings();
+    }
+}
+
+void DispatchEvent() {
+    switch (S.Event) {
+    case CloseRequested:
+        SysHideWindow(AboutWindow);     // no window of hers ever closes this way
+        break;
+    case TrayClicked:
+        if (S.EventArg == 0 || S.EventArg == 1)
+            SysShowMenu(TrayMenu, AboutWindow);
+        break;
+    case MenuChosen:
+        ChooseItem(S.EventArg);
+        break;
+    case LeftButtonDown:
+    case RightButtonDown:
+        DragAndSave();
+        break;
+    default:
+        break;
+    }
+}

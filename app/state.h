@@ -1,0 +1,172 @@
+// The one record of run-time state and the numbers of every object the
+// runtime keeps for us. Every procedure reads and writes these fields
+// directly; nothing else holds state that outlives a call.
+#pragma once
+
+#include <stdint.h>
+
+typedef uintptr_t WindowRef;    // a system window handle, 0 = none
+typedef void* PictureRef;       // a decoded picture of the graphics library
+typedef void* ContextRef;       // a device context handle
+
+struct PointI { int32_t x, y; };
+struct SizeI { int32_t w, h; };
+struct RectI { int32_t left, top, right, bottom; };
+
+// Handed to the layered-window update as the system's BLENDFUNCTION.
+struct BlendSpec { uint8_t op, flags, constantAlpha, alphaFormat; };
+
+// Handed to the system's last-input query as its LASTINPUTINFO.
+struct InputInfoRecord { uint32_t size; uint32_t tick; };
+
+enum WindowNumber {
+    MascotWindow = 0,
+    AlertWindow = 1,
+    OptionsWindow = 2,
+    PaletteWindow = 3,
+    AboutWindow = 4,
+    WindowCount = 5
+};
+
+enum ControlNumber {
+    AboutPicture = 0,
+    AboutText = 1,
+    ModelCombo = 2,
+    ModelLabel = 3,
+    PickColorButton = 4,
+    ColorSwatch = 5,
+    PalettePicture = 6,
+    ColorLabel = 7,
+    DistanceCombo = 8,
+    DistanceLabel = 9,
+    AwayTimeEdit = 10,
+    AwayTimeLabel = 11,
+    SnapCheck = 12,
+    RunAtStartupCheck = 13,
+    SaveButton = 14,
+    CancelButton = 15,
+    AlertPicker = 16,
+    SetAlertButton = 17,
+    NoAlertButton = 18,
+    ControlCount = 19
+};
+
+enum MenuNumber { TrayMenu = 0, MascotMenu = 1, MenuCount = 2 };
+
+enum MenuItem {
+    ItemMute = 0,
+    ItemFight = 1,
+    ItemAlert = 2,
+    ItemAlertTime = 3,
+    ItemOptions = 4,
+    ItemAbout = 5,
+    ItemQuit = 6
+};
+
+enum ImageNumber {
+    CanvasImage = 0,
+    AboutImage = 6,
+    TrayIconImage = 7,
+    PaletteImage = 8,
+    SwatchImage = 9,
+    ImageCount = 10
+};
+
+enum { TrayIcon = 0 };
+
+// Sounds 0, 1, 2 and 4..12 are voice clips; 3 has none, 13 and 14 are spare
+// rows of the clip table.
+enum { SoundCount = 15, ClipColumns = 8, LipStepCount = 7 };
+
+// Codes that the event poll returns besides 0 (nothing waiting) and the raw
+// numbers of other window messages.
+enum EventCode {
+    EventNone = 0,
+    WindowMoved = 3,
+    CloseRequested = 16,
+    LeftButtonDown = 513,   // WM_LBUTTONDOWN, passed through
+    RightButtonDown = 516,  // WM_RBUTTONDOWN, passed through
+    ControlActivated = 13100,
+    MenuChosen = 13101,
+    TrayClicked = 13102,
+    WindowActivated = 13104
+};
+
+struct MascotState {
+    char AppName[16];               // "Nopi": semaphore name, part of window titles
+    uintptr_t GdiplusToken;         // what StartGdiplus returned, handed back at exit
+    char AppVersion[128];           // product version shown in the About window
+    PictureRef BodyImage;           // body picture of the current model
+    PictureRef ClothImage;          // cloth picture of the current model, drawn tinted
+    int32_t EyeFrame;               // index into EyeImages: 0 open, 1 half closed, 2 closed
+    int32_t MouthFrame;             // index into MouthImages: 0 closed, 1 open
+    int32_t NextBlinkAt;            // tick: deadline of the next blink step
+    int32_t NextLipStepAt;          // tick: deadline of the next mouth toggle
+    int32_t LipStep;                // mouth toggles done for the clip playing, 0..7
+    int32_t NextTalkAt;             // tick: next clip start, or end of the talk time
+    int32_t VoiceDist;              // talk distance: 0 short, 1 middle, 2 long
+    int32_t TalkInterval;           // ms: base of the pause between clips
+    int32_t AwayTime;               // minutes of idle time that earn a welcome back
+    int32_t Muted;                  // flag: 1 = she starts no clips
+    int32_t Model;                  // model number: 0 kneels, 1 sits
+    int32_t ClothColor;             // colour 0x00BBGGRR of her cloth
+    int32_t TintDivisor;            // per-model divisor of the colour's components
+    int32_t ClothOpacity;           // tenths: per-model opacity of the cloth picture
+    int64_t AlertAt;                // timestamp, s: alarm time; 0 = none, 1 = long past
+    int32_t Snap;                   // flag: 1 = she sits on the foreground window
+    int32_t OnTaskbar;              // flag: 1 = she stands at her anchor, 0 = on a window
+    int32_t MidnightSeen;           // flag: 1 once the day changed since the last input
+    int32_t FightMode;              // flag: 1 = the fight set of clips is used
+    ContextRef DrawingDC;           // canvas context while composing; screen's while sampling
+    BlendSpec LayerBlend;           // source-over, per-pixel alpha, constant alpha 255
+    int32_t LastActiveAt;           // tick of the last input that presence counted
+    WindowRef TaskbarWindow;        // the taskbar's window, found once at start-up
+    int32_t Event;                  // event polled at the start of this pass, 0 = none
+    int32_t Hour;                   // hour of the local day, 0..23, refreshed every pass
+    WindowRef ForegroundWindow;     // foreground window seen by the last placement step
+    int32_t LastInputTick;          // tick: the system's last-input time as last seen
+    int32_t Activity;               // busyness 0..40000, added in ms to every pause
+    int32_t Now;                    // tick at which presence last noticed new input
+    int32_t GreetMode;              // next clip: 0 greeting by hour, 1 random, 2 welcome back
+    int32_t Talking;                // flag: 1 while a clip's talk time runs
+    int32_t AlarmRinging;           // flag: 1 while the alarm rings
+    int32_t SavedActivity;          // Activity kept while the alarm rings
+    int32_t SavedMuted;             // Muted kept while the alarm rings
+    int32_t EyesClosedHold;         // flag: 1 while the clip playing keeps her eyes closed
+    int32_t LastChoice;             // previous random clip choice
+    int32_t Choice;                 // current random clip choice, 0..7
+    int32_t ChoiceBeforeLast;       // the choice before the previous one
+    int32_t Redraw;                 // flag: 1 = compose a frame at the end of this pass
+    int32_t BlinkState;             // blink phase: 0 open, 1 closing, 2 closed, 3 opening
+    int32_t Quit;                   // flag: 1 = leave the main loop after this pass
+    RectI ForegroundRect;           // screen rectangle of the foreground window, last read
+    PointI PrevForegroundPos;       // left and top of ForegroundRect before its last read
+    PointI StartAnchor;             // copy of Anchor taken just before the window opens
+    PointI Anchor;                  // screen point her feet rest on at home; -1000,-1000 = none
+    PointI AnchorOffset;            // px: anchor point from the window's bottom-left, y upwards
+    int32_t WindowWidth;            // px: width of MascotWindow = width of the body picture
+    int32_t WindowHeight;           // px: height of MascotWindow = height of the body picture
+    SizeI ClothSize;                // px: size of the cloth picture
+    PointI ClothPos;                // px: top-left of the cloth picture in the window
+    SizeI EyeSize;                  // px: size of the eye pictures
+    PointI EyePos;                  // px: top-left of the eye pictures in the window
+    SizeI MouthSize;                // px: size of the mouth pictures
+    PointI MouthPos;                // px: top-left of the mouth pictures in the window
+    float TintMatrix[25];           // 5 x 5 colour matrix the cloth is drawn through
+    InputInfoRecord InputInfo;      // handed to the last-input query; size field 8
+    PictureRef EyeImages[3];        // eye pictures of the current model, by EyeFrame
+    PictureRef MouthImages[2];      // mouth pictures of the current model, by MouthFrame
+    int32_t ClipTable[SoundCount][ClipColumns];  // per sound: talk time ms, 7 lip-sync ms
+    int32_t LipSteps[LipStepCount]; // ms: lip-sync durations of the clip playing
+
+    // Not settings and not behaviour, but facts start-up reads once.
+    int32_t ScreenWidth;            // px: primary display width, read once at start-up
+    int32_t ScreenHeight;           // px: primary display height, read once at start-up
+    int32_t EventSource;            // number of the window or control the event came from
+    int32_t EventArg;               // item number, click kind or notification of the event
+};
+
+extern MascotState S;
+
+// (-1000, -1000): no anchor has been stored yet.
+enum { NoAnchor = -1000 };

@@ -1,0 +1,39 @@
+// Where she stands, what she knows of the user and the clock, when she
+// speaks, how her face moves and how a clip is played. Every step reads and
+// writes MascotState only and reaches the system through runtime/sys.h.
+#pragma once
+
+#include <stdint.h>
+
+// placement.cpp
+void PlaceAtAnchor();
+void AnchorFromWindow();
+void StepPlacement();
+
+// presence.cpp
+void StepClock();
+void StepPresence();
+void StepAlarm();
+int32_t TalkIntervalFor(int32_t voiceDist);   // (VoiceDist + 1) x 5000, kept in bounds
+
+// speech.cpp
+void StepSpeech();
+extern const int32_t ChoiceSound[8];
+
+// face.cpp
+void StepLipSync();
+void StepBlink();
+
+// voice.cpp
+struct ClipInfo {
+    int32_t sound;
+    int32_t clipLength;        // ms the clip counts as playing
+    int32_t lipSteps[7];       // ms, open and closed alternately; 0 = no entry
+    int32_t samples;           // decoded length per channel at 44100 per second
+};
+extern const ClipInfo ClipCatalogue[12];
+void FillClipRow(int32_t sound);
+void PlayClip(int32_t sound);
+int32_t PanForWindowLeft(int32_t windowLeft);
+int32_t VolumeAttenuation(int32_t volume);  // hundredths of a dB, 0..10000
+int32_t PanAttenuation(int32_t pan);        // of the far channel, 0..10000

@@ -1,0 +1,7 @@
+#include "behaviour/behaviour.h"
+
+#include "app/state.h"
+#include "runtime/sys.h"
+
+void StepLipSync() {}
+void StepBlink() {}

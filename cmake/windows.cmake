@@ -1,0 +1,35 @@
+# The Windows build: Nopi.exe, and when cross-compiling here, the Wine test
+# programs that the native build's ctest runs.
+if(CMAKE_CROSSCOMPILING AND MINGW)
+    include(cmake/vorbis-from-debian.cmake)
+    set(NOPI_VORBIS nopi_vorbisfile)
+else()
+    # On Windows itself, libvorbis comes from its usual package (vcpkg, MSYS2).
+    find_package(Vorbis CONFIG REQUIRED)
+    set(NOPI_VORBIS Vorbis::vorbisfile)
+endif()
+
+add_library(nopi_win STATIC ${NOPI_CORE_SOURCES} ${NOPI_WIN32_SOURCES} ${NOPI_ASSETS_CPP})
+target_include_directories(nopi_win PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_definitions(nopi_win PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601
+                           WINVER=0x0601)
+target_link_libraries(nopi_win PUBLIC ${NOPI_VORBIS}
+    gdiplus dsound ole32 uuid comctl32 shell32 advapi32 gdi32 user32 kernel32)
+
+enable_language(RC)
+add_executable(Nopi WIN32 app/startup_win.cpp app/nopi.rc)
+target_link_libraries(Nopi PRIVATE nopi_win)
+if(MINGW)
+    target_compile_options(nopi_win PRIVATE -Wall -Wextra)
+    # Nothing but Windows' own DLLs at run time.
+    target_link_options(Nopi PRIVATE -static -static-libgcc -static-libstdc++)
+    if(CMAKE_BUILD_TYPE STREQUAL "Release")
+        target_link_options(Nopi PRIVATE -s)
+    endif()
+endif()
+set_source_files_properties(app/nopi.rc PROPERTIES
+    OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/assets/tray.ico;${CMAKE_SOURCE_DIR}/app/nopi.manifest")
+
+if(CMAKE_CROSSCOMPILING AND MINGW)
+    include(${CMAKE_SOURCE_DIR}/tests/wine-programs.cmake)
+endif()

@@ -1,0 +1,58 @@
+// The narrow seam between the portable core and the system. The core calls
+// only these plain functions; runtime/win32/sys_win.cpp implements them over
+// Win32 and the unit tests link a fake that records calls and lets a test
+// set the clock, the input, the windows and the files.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "app/state.h"
+
+// --- clocks -------------------------------------------------------------
+int32_t SysTick();               // millisecond tick since system start, wraps at 2^32
+int32_t SysLastInputTick();      // tick of the user's last keyboard or mouse input
+int64_t SysLocalTime();          // local date and time, s since 1970 counted as if UTC
+void SysSleep(int32_t ms);
+
+// --- windows ------------------------------------------------------------
+WindowRef SysWindowHandle(int32_t window);      // 0 while that window is not open
+WindowRef SysForegroundWindow();
+RectI SysWindowRect(WindowRef window);          // outer screen rectangle
+PointI SysWindowPos(int32_t window);            // outer left and top on the screen
+// Moves without activating and without touching the stacking order.
+void SysMoveWindow(int32_t window, int32_t left, int32_t top);
+void SysMoveSizeWindow(int32_t window, int32_t left, int32_t top, int32_t w, int32_t h);
+void SysShowWindow(int32_t window);             // a normal show, which activates
+void SysHideWindow(int32_t window);
+
+// --- input and menus ----------------------------------------------------
+// Takes one event without waiting; fills S.EventSource and S.EventArg.
+int32_t SysPollEvent();
+int32_t SysSecondaryButtonDown();               // 1 while the secondary button is held
+// The system's move loop for MascotWindow; returns when the drag ends.
+void SysDragMascot();
+
+struct MenuEntry {
+    int32_t item;         // item number reported when chosen; -1 = separator
+    const char* text;
+    int32_t checked;
+};
+void SysBuildMenu(int32_t menu, const MenuEntry* entries, int32_t count);
+int32_t SysMenuChecked(int32_t menu, int32_t item);
+void SysSetMenuCheck(int32_t menu, int32_t item, int32_t checked);
+// Brings the owner to the front and tracks the menu at the pointer; returns
+// when the menu closes, the choice arriving later as a MenuChosen event.
+void SysShowMenu(int32_t menu, int32_t ownerWindow);
+
+// --- sounds by number ---------------------------------------------------
+void SysSoundVolume(int32_t sound, int32_t volume);  // 0..100
+void SysSoundPan(int32_t sound, int32_t pan);        // -100..100, limited by the player
+void SysSoundPlay(int32_t sound);                    // from the start, once
+
+// --- the settings file beside the executable ----------------------------
+// Returns 0 when the file is missing or unreadable; *size gets its length.
+// The buffer is the seam's own and stays valid until the next call.
+int32_t SysReadSettingsFile(const char** data, size_t* size);
+// Replaces the file as a whole; a failure leaves the old file as it was.
+void SysWriteSettingsFile(const char* data, size_t size);

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "tests/fake/fake_sys.h"
+#include "ui/ui.h"
+
+class MainLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeReset();
+        RebuildMenus();
+    }
+    void Dispatch(int32_t event, int32_t arg = 0) {
+        S.Event = event;
+        S.EventArg = arg;
+        DispatchEvent();
+    }
+};
+
+TEST_F(MainLoop, MuteAndFightToggleBothMenusByTheTrayCheckMark) {
+    S.Talking = 1;
+    S.MouthFrame = 1;
+    Dispatch(MenuChosen, ItemMute);
+    EXPECT_EQ(S.Muted, 1);
+    EXPECT_EQ(S.Talking, 0);
+    EXPECT_EQ(S.MouthFrame, 0);
+    EXPECT_EQ(S.Redraw, 0) << "the closed mouth waits for the next frame a step asks for";
+    EXPECT_EQ(SysMenuChecked(TrayMenu, ItemMute), 1);
+    EXPECT_EQ(SysMenuChecked(MascotMenu, ItemMute), 1);
+
+    // A rebuild keeps the marks equal to the flags, so the toggle goes on
+    // switching the right way.
+    RebuildMenus();
+    Dispatch(MenuChosen, ItemMute);
+    EXPECT_EQ(S.Muted, 0);
+    EXPECT_EQ(SysMenuChecked(MascotMenu, ItemMute), 0);
+
+    Dispatch(MenuChosen, ItemFight);
+    EXPECT_EQ(S.FightMode, 1);
+    EXPECT_EQ(SysMenuChecked(MascotMenu, ItemFight), 1);
+    Dispatch(MenuChosen, ItemFight);
+    EXPECT_EQ(S.FightMode, 0);
+    EXPECT_EQ(SysMenuChecked(TrayMenu, ItemFight), 0);
+}
+
+TEST_F(MainLoop, PressDragsAndSavesOnlyAtHomeOrWithoutSnap) {
+    struct Case {
+        int32_t snap, onTaskbar, event, saves;
+        const char* why;
+    } cases[] = {
+        {0, 0, LeftButtonDown, 1, "snapping off: every press drags and saves"},
+        {0, 0, RightButtonDown, 1, "the right button is treated like the left"},
+        {1, 1, LeftButtonDown, 1, "at home with snapping on"},
+        {1, 0, LeftButtonDown, 0, "seated on a window she can't be dragged"},
+        {1, 0, RightButtonDown, 0, "nor with the right button"},
+    };
+    for (auto& c : cases) {
+        FakeReset();
+        S.Snap = c.snap;
+        S.OnTaskbar = c.onTaskbar;
+        Dispatch(c.event);
+        EXPECT_EQ(FakeCalls("drag"), c.saves) << c.why;
+        EXPECT_EQ(Fake.settingsWrites, c.saves) << c.why;
+    }
+}
+
+TEST_F(MainLoop, EventsAndItems) {
+    Dispatch(TrayClicked, 0);
+    Dispatch(TrayClicked, 1);
+    Dispatch(TrayClicked, 2);
+    Dispatch(TrayClicked, 3);
+    EXPECT_EQ(FakeCalls("showmenu 0 4"), 2) << "presses open the tray menu, double-clicks nothing";
+
+    Dispatch(CloseRequested);
+    EXPECT_EQ(FakeCalls("hide 4"), 1);
+
+    Dispatch(MenuChosen, ItemAbout);
+    EXPECT_EQ(FakeCalls("show 4"), 1);
+
+    Dispatch(MenuChosen, ItemAlert);
+    EXPECT_EQ(FakeCalls("alert"), 1) << "no alarm set: the item reads Set Alert";
+    S.AlertAt = 1234567;
+    Dispatch(MenuChosen, ItemAlert);
+    EXPECT_EQ(S.AlertAt, 1) << "Stop Alert marks the alarm as due long ago";
+    EXPECT_EQ(FakeCalls("alert"), 1);
+    Dispatch(MenuChosen, ItemAlertTime);
+    EXPECT_EQ(FakeCalls("alert"), 2);
+
+    S.Snap = 1;
+    Dispatch(MenuChosen, ItemOptions);
+    EXPECT_EQ(FakeCalls("hide 0"), 1) << "with snapping on she hides while Options runs";
+    EXPECT_EQ(FakeCalls("options"), 1);
+
+    Dispatch(MenuChosen, 7);
+    Dispatch(MenuChosen, -1);
+    EXPECT_EQ(S.Quit, 0);
+    Dispatch(MenuChosen, ItemQuit);
+    EXPECT_EQ(S.Quit, 1);
+    EXPECT_EQ(Fake.settingsWrites, 0) << "nothing is saved on the way out";
+}
+
+TEST_F(MainLoop, MascotMenuOpensOnlyWhileSheIsInFront) {
+    Fake.secondaryButton = 1;
+    Fake.foreground = 555;
+    StepMascotMenu();
+    EXPECT_EQ(FakeCalls("showmenu"), 0);
+    Fake.foreground = Fake.handles[MascotWindow];
+    StepMascotMenu();
+    EXPECT_EQ(FakeCalls("showmenu 1 0"), 1);
+}
+
+TEST_F(MainLoop, AQuitPassStillDrawsAndSleeps) {
+    FakePostEvent(MenuChosen, 0, ItemQuit);
+    S.Redraw = 1;
+    RunMainLoop();
+    ASSERT_GE(Fake.log.size(), 2u);
+    EXPECT_EQ(Fake.log[Fake.log.size() - 2], "compose 0 0");
+    EXPECT_EQ(Fake.log.back(), "sleep 5");
+    EXPECT_EQ(S.Redraw, 0);
+}

@@ -1,0 +1,1 @@
+# Builds the Wine test programs in the cross build.
