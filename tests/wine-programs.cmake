@@ -1,1 +1,23 @@
-# Builds the Wine test programs in the cross build.
+# The cross build's test programs. Every tests/wine/*.cpp becomes one
+# GoogleTest program linked with the Win32 library; tests/probe/probe.c is
+# the probe that e2e tests use to look at real window state.
+set(NOPI_GTEST_SRC /usr/src/googletest CACHE PATH "GoogleTest sources to cross-compile")
+if(EXISTS ${NOPI_GTEST_SRC}/CMakeLists.txt)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${NOPI_GTEST_SRC} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    file(GLOB NOPI_WINE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
+    foreach(src ${NOPI_WINE_TEST_SOURCES})
+        get_filename_component(name ${src} NAME_WE)
+        add_executable(${name} ${src})
+        target_link_libraries(${name} PRIVATE nopi_win gtest gtest_main)
+        target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++)
+    endforeach()
+endif()
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/tests/probe/probe.c)
+    add_executable(probe tests/probe/probe.c)
+    target_link_libraries(probe PRIVATE user32 gdi32 comctl32)
+    target_link_options(probe PRIVATE -static -municode)
+endif()

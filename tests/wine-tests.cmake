@@ -1,2 +1,21 @@
-# Registers the tests that run under Wine: the cross-compiled test programs
-# (label wine) and Nopi.exe driven as a user would (label e2e).
+# Registers the tests that run under Wine, for the one ctest run of the
+# native build: every cross-compiled tests/wine/*.cpp program (label wine) and
+# every tests/e2e/test_*.py journey that drives Nopi.exe as a user would
+# (label e2e). The harness gives each its own display and the run's prefix.
+set(NOPI_HARNESS ${CMAKE_SOURCE_DIR}/tests/harness)
+file(GLOB NOPI_WINE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
+foreach(src ${NOPI_WINE_TEST_SOURCES})
+    get_filename_component(name ${src} NAME_WE)
+    add_test(NAME wine.${name}
+        COMMAND ${NOPI_HARNESS}/run-wine-test.sh ${NOPI_WIN_DIR}/${name}.exe)
+    set_tests_properties(wine.${name} PROPERTIES LABELS wine
+        ENVIRONMENT "NOPI_BUILD=${CMAKE_BINARY_DIR};NOPI_WIN_DIR=${NOPI_WIN_DIR}")
+endforeach()
+
+file(GLOB NOPI_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/test_*.py)
+foreach(script ${NOPI_E2E_TESTS})
+    get_filename_component(name ${script} NAME_WE)
+    add_test(NAME e2e.${name} COMMAND python3 ${script})
+    set_tests_properties(e2e.${name} PROPERTIES LABELS e2e
+        ENVIRONMENT "NOPI_BUILD=${CMAKE_BINARY_DIR};NOPI_WIN_DIR=${NOPI_WIN_DIR};NOPI_SOURCE=${CMAKE_SOURCE_DIR}")
+endforeach()

@@ -1,0 +1,118 @@
+// The program's entry: one instance only, everything loaded and opened in
+// the order each piece needs the ones before it, then the main loop, then a
+// quiet exit. Nothing is ever shown as a message and nothing is saved here.
+#include <string.h>
+
+#include "app/app.h"
+#include "app/state.h"
+#include "assets/assets.h"
+#include "behaviour/behaviour.h"
+#include "render/render.h"
+#include "runtime/ogg_decode.h"
+#include "runtime/random.h"
+#include "runtime/sys.h"
+#include "runtime/win32/rt.h"
+#include "ui/ui.h"
+
+static const int32_t ClipSounds[12] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+
+static void LoadClips() {
+    for (int32_t sound : ClipSounds) {
+        Blob b = ClipData(sound);
+        PcmClip clip;
+        // A clip that can't be decoded stays silent; her mouth still moves.
+        if (DecodeOggVorbis(b.data, b.size, &clip) == 1)
+            RtLoadSound(sound, clip);
+        FillClipRow(sound);
+    }
+}
+
+static void OpenMascotWindow() {
+    S.StartAnchor = S.Anchor;
+    int32_t left, top;
+    if (S.StartAnchor.x == NoAnchor && S.StartAnchor.y == NoAnchor) {
+        SIZE screen = RtPrimaryDisplaySize();
+        left = (screen.cx - S.WindowWidth) / 2;
+        top = (screen.cy - S.WindowHeight) / 2;
+    } else {
+        left = S.StartAnchor.x - S.AnchorOffset.x;
+        top = S.StartAnchor.y - S.WindowHeight + S.AnchorOffset.y;
+    }
+    HWND w = RtOpenWindow(MascotWindow, "", left, top, S.WindowWidth, S.WindowHeight, WindowPopup, -1);
+    SetWindowLongPtrA(w, GWL_EXSTYLE,
+                      GetWindowLongPtrA(w, GWL_EXSTYLE) | WS_EX_LAYERED | WS_EX_TOOLWINDOW);
+    SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    // Before anything can load a DLL: never from the exe's folder or the
+    // current directory, only from the system's own.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    SetDllDirectoryW(L"");
+
+    memset(&S, 0, sizeof S);                                   // 1
+    RtStart(instance);
+    strcpy(S.AppName, "Nopi");                                 // 2
+
+    HANDLE single = CreateSemaphoreA(0, 0, 1, S.AppName);      // 3
+    if (single != 0 && GetLastError() == ERROR_ALREADY_EXISTS) {
+        RtShutdown();
+        ExitProcess(0);
+    }
+
+    RtStartSound(0);                                           // 4
+    S.GdiplusToken = StartGdiplus(1, 0, 0, 0);                 // 5
+
+    std::string version = ReadVersionInfo(RtModulePathA().c_str(), 64, 0);  // 6
+    strncpy(S.AppVersion, ReplaceDot20(version).c_str(), sizeof S.AppVersion - 1);
+
+    LoadSettings();                                            // 7
+
+    S.LayerBlend = BlendSpec{0, 0, 255, 1};                    // 8 (the arrays live in S)
+
+    Blob about = AboutBitmapData(), tray = TrayIconData(), palette = PaletteBitmapData();  // 9
+    RtCatchImage(AboutImage, about.data, about.size);
+    RtCatchImage(TrayIconImage, tray.data, tray.size);
+    RtCatchImage(PaletteImage, palette.data, palette.size);
+
+    LoadClips();                                               // 10
+    LoadModel(S.Model);                                        // 11
+    OpenAboutWindow();                                         // 12
+
+    RtAddTrayIcon(AboutWindow, TrayIconImage, "Nopi");         // 13
+    RebuildMenus();
+
+    OpenMascotWindow();                                        // 14, 15
+
+    SetClothTint(S.ClothColor);                                // 16
+    ComposeFrame(0, 0);
+    ShowWindow(RtWindow(MascotWindow), SW_SHOW);
+
+    int32_t tick = SysTick();                                  // 17
+    S.NextBlinkAt = tick + Random(3000) + 1000;
+    S.NextTalkAt = tick + 1000;
+    S.LastActiveAt = tick;
+    S.InputInfo.size = sizeof(LASTINPUTINFO);
+
+    SIZE screen = RtPrimaryDisplaySize();                      // 18
+    S.ScreenWidth = screen.cx;
+    S.ScreenHeight = screen.cy;
+
+    S.TalkInterval = TalkIntervalFor(S.VoiceDist);             // 19
+
+    if (S.Anchor.x == NoAnchor && S.Anchor.y == NoAnchor) {    // 20
+        S.Anchor.x = S.ScreenWidth / 2 - S.WindowWidth / 2;
+        S.Anchor.y = S.ScreenHeight / 2 + S.WindowHeight / 2;
+    }
+
+    if (S.Snap == 1)                                           // 21
+        S.OnTaskbar = 1;
+
+    S.TaskbarWindow = (WindowRef)FindWindowA("Shell_TrayWnd", 0);  // 22
+
+    RunMainLoop();                                             // 23
+
+    StopGdiplus(S.GdiplusToken);
+    RtShutdown();
+    ExitProcess(0);
+}

@@ -1,0 +1,584 @@
+#include "runtime/win32/rt.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <string.h>
+
+#include <vector>
+
+#include "runtime/sys.h"
+
+// Menu commands carry the item number plus this, because a command of 0
+// can't be told from a dismissed menu.
+static const UINT MenuCommandBase = 100;
+static const UINT TrayCallback = WM_APP + 1;
+static const char WindowClassName[] = "NopiWindow";
+
+struct RaisedEvent {
+    int32_t code, source, arg;
+};
+
+static struct {
+    HINSTANCE instance;
+    HWND windows[WindowCount];
+    HWND controls[ControlCount];
+    int32_t controlWindow[ControlCount];
+    HMENU menus[MenuCount];
+    HANDLE images[ImageCount];
+    int32_t imageIsIcon[ImageCount];
+    HDC imageDC[ImageCount];
+    HGDIOBJ imageOldBitmap[ImageCount];
+    std::vector<RaisedEvent> raised;   // oldest first
+    int32_t trayWindow;                // window that hosts the tray icon, -1 = none
+    int32_t trayImage;
+    char trayTip[64];
+    UINT taskbarCreated;               // the shell's message after it restarts
+} R;
+
+HINSTANCE RtInstance() { return R.instance; }
+
+void RtRaise(int32_t code, int32_t source, int32_t arg) {
+    // A burst of moves while no loop polls must not grow without bound.
+    if (R.raised.size() < 4096)
+        R.raised.push_back(RaisedEvent{code, source, arg});
+}
+
+int32_t RtWindowNumber(HWND window) {
+    for (int32_t i = 0; i < WindowCount; i++)
+        if (window != 0 && R.windows[i] == window)
+            return i;
+    return -1;
+}
+
+static int32_t ControlNumberOf(HWND control) {
+    for (int32_t i = 0; i < ControlCount; i++)
+        if (control != 0 && R.controls[i] == control)
+            return i;
+    return -1;
+}
+
+static void AddTrayIconNow() {
+    if (R.trayWindow < 0 || R.windows[R.trayWindow] == 0)
+        return;
+    NOTIFYICONDATAA nid;
+    memset(&nid, 0, sizeof nid);
+    nid.cbSize = sizeof nid;
+    nid.hWnd = R.windows[R.trayWindow];
+    nid.uID = TrayIcon;
+    nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    nid.uCallbackMessage = TrayCallback;
+    nid.hIcon = (HICON)RtImage(R.trayImage);
+    lstrcpynA(nid.szTip, R.trayTip, sizeof nid.szTip);
+    Shell_NotifyIconA(NIM_ADD, &nid);
+}
+
+static void RemoveTrayIcon() {
+    if (R.trayWindow < 0 || R.windows[R.trayWindow] == 0)
+        return;
+    NOTIFYICONDATAA nid;
+    memset(&nid, 0, sizeof nid);
+    nid.cbSize = sizeof nid;
+    nid.hWnd = R.windows[R.trayWindow];
+    nid.uID = TrayIcon;
+    Shell_NotifyIconA(NIM_DELETE, &nid);
+}
+
+static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    int32_t number = RtWindowNumber(hwnd);
+    switch (msg) {
+    case WM_CLOSE:
+        // Our windows never close by themselves; the loops decide.
+        RtRaise(CloseRequested, number, 0);
+        return 0;
+    case WM_MOVE:
+        RtRaise(WindowMoved, number, 0);
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wp) != WA_INACTIVE)
+            RtRaise(WindowActivated, number, 0);
+        break;
+    case WM_COMMAND:
+        if (lp == 0 && HIWORD(wp) == 0) {
+            if (LOWORD(wp) >= MenuCommandBase)
+                RtRaise(MenuChosen, number, (int32_t)(LOWORD(wp) - MenuCommandBase));
+        } else if (lp != 0) {
+            int32_t control = ControlNumberOf((HWND)lp);
+            if (control >= 0)
+                RtRaise(ControlActivated, control, HIWORD(wp));
+        }
+        return 0;
+    case WM_NOTIFY: {
+        const NMHDR* h = (const NMHDR*)lp;
+        int32_t control = ControlNumberOf(h->hwndFrom);
+        if (control >= 0 && (h->code == DTN_DATETIMECHANGE))
+            RtRaise(ControlActivated, control, (int32_t)h->code);
+        break;
+    }
+    case TrayCallback:
+        switch (LOWORD(lp)) {
+        case WM_LBUTTONDOWN: RtRaise(TrayClicked, number, 0); break;
+        case WM_RBUTTONDOWN: RtRaise(TrayClicked, number, 1); break;
+        case WM_LBUTTONDBLCLK: RtRaise(TrayClicked, number, 2); break;
+        case WM_RBUTTONDBLCLK: RtRaise(TrayClicked, number, 3); break;
+        }
+        return 0;
+    default:
+        // The notification area was made anew (the shell restarted): without
+        // the icon the user could reach neither Options nor Quit.
+        if (msg == R.taskbarCreated && R.taskbarCreated != 0 && number == R.trayWindow) {
+            AddTrayIconNow();
+            return 0;
+        }
+        break;
+    }
+    return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+void RtStart(HINSTANCE instance) {
+    R.instance = instance;
+    R.trayWindow = -1;
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_DATE_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+    WNDCLASSEXA wc;
+    memset(&wc, 0, sizeof wc);
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
+    wc.lpszClassName = WindowClassName;
+    RegisterClassExA(&wc);
+    R.taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+}
+
+HWND RtOpenWindow(int32_t number, const char* title, int32_t x, int32_t y, int32_t clientW,
+                  int32_t clientH, uint32_t flags, int32_t owner) {
+    if (number < 0 || number >= WindowCount)
+        return 0;
+    if (R.windows[number] != 0)
+        RtCloseWindow(number);
+    DWORD style = (flags & WindowCaption) ? (WS_CAPTION | WS_SYSMENU) : WS_POPUP;
+    DWORD exStyle = (flags & WindowTool) ? WS_EX_TOOLWINDOW : 0;
+    RECT r = {0, 0, clientW, clientH};
+    AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    int32_t w = r.right - r.left, h = r.bottom - r.top;
+    if (flags & WindowCentred) {
+        SIZE screen = RtPrimaryDisplaySize();
+        x = (screen.cx - w) / 2;
+        y = (screen.cy - h) / 2;
+    }
+    HWND ownerWindow = owner >= 0 && owner < WindowCount ? R.windows[owner] : 0;
+    HWND hwnd = CreateWindowExA(exStyle, WindowClassName, title ? title : "", style, x, y, w, h,
+                                ownerWindow, 0, R.instance, 0);
+    R.windows[number] = hwnd;
+    if (hwnd != 0 && (flags & WindowTool))
+        SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return hwnd;
+}
+
+void RtCloseWindow(int32_t number) {
+    if (number < 0 || number >= WindowCount || R.windows[number] == 0)
+        return;
+    if (number == R.trayWindow)
+        RemoveTrayIcon();
+    // Owned windows go with their owner, and so do their controls.
+    for (int32_t i = 0; i < WindowCount; i++)
+        if (i != number && R.windows[i] != 0 && GetWindow(R.windows[i], GW_OWNER) == R.windows[number])
+            RtCloseWindow(i);
+    HWND hwnd = R.windows[number];
+    R.windows[number] = 0;
+    for (int32_t c = 0; c < ControlCount; c++)
+        if (R.controls[c] != 0 && R.controlWindow[c] == number)
+            R.controls[c] = 0;
+    DestroyWindow(hwnd);
+}
+
+HWND RtWindow(int32_t number) {
+    return number >= 0 && number < WindowCount ? R.windows[number] : 0;
+}
+
+HWND RtCreateControl(int32_t window, const ControlSpec& spec) {
+    HWND parent = RtWindow(window);
+    if (parent == 0 || spec.number < 0 || spec.number >= ControlCount)
+        return 0;
+    const char* cls = "STATIC";
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    DWORD exStyle = 0;
+    const char* text = spec.text ? spec.text : "";
+    switch (spec.kind) {
+    case ControlText: style |= SS_LEFT; break;
+    case ControlTextCentred: style |= SS_CENTER; break;
+    case ControlPicture: style |= SS_BITMAP | SS_NOTIFY; text = ""; break;
+    case ControlPictureFramed: style |= SS_BITMAP | SS_NOTIFY | SS_SUNKEN; text = ""; break;
+    case ControlPush: cls = "BUTTON"; style |= WS_TABSTOP | BS_PUSHBUTTON; break;
+    case ControlDefaultPush: cls = "BUTTON"; style |= WS_TABSTOP | BS_DEFPUSHBUTTON; break;
+    case ControlToggle: cls = "BUTTON"; style |= WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE; break;
+    case ControlDropList: cls = WC_COMBOBOXA; style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST; break;
+    case ControlDigits:
+        cls = "EDIT";
+        style |= WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL;
+        exStyle = WS_EX_CLIENTEDGE;
+        break;
+    case ControlCheck: cls = "BUTTON"; style |= WS_TABSTOP | BS_AUTOCHECKBOX; break;
+    case ControlDatePicker:
+        cls = DATETIMEPICK_CLASSA;
+        style |= WS_TABSTOP | DTS_SHORTDATEFORMAT;
+        exStyle = WS_EX_CLIENTEDGE;
+        text = "";
+        break;
+    }
+    HWND c = CreateWindowExA(exStyle, cls, spec.kind == ControlDropList ? "" : text, style, spec.x,
+                             spec.y, spec.w, spec.h, parent, (HMENU)(INT_PTR)spec.number, R.instance, 0);
+    if (c == 0)
+        return 0;
+    SendMessageA(c, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), 0);
+    if (spec.kind == ControlDropList) {
+        for (const char* p = text; *p;) {
+            const char* e = strchr(p, '\n');
+            std::string item = e ? std::string(p, e) : std::string(p);
+            SendMessageA(c, CB_ADDSTRING, 0, (LPARAM)item.c_str());
+            p = e ? e + 1 : p + item.size();
+        }
+    }
+    R.controls[spec.number] = c;
+    R.controlWindow[spec.number] = window;
+    return c;
+}
+
+HWND RtControl(int32_t number) {
+    return number >= 0 && number < ControlCount ? R.controls[number] : 0;
+}
+
+std::string RtControlText(int32_t number) {
+    HWND c = RtControl(number);
+    if (c == 0)
+        return std::string();
+    int32_t n = GetWindowTextLengthA(c);
+    std::string text((size_t)n + 1, '\0');
+    n = GetWindowTextA(c, &text[0], n + 1);
+    text.resize(n > 0 ? (size_t)n : 0);
+    return text;
+}
+
+void RtSetControlText(int32_t number, const char* text) {
+    if (HWND c = RtControl(number))
+        SetWindowTextA(c, text);
+}
+
+int32_t RtChecked(int32_t number) {
+    HWND c = RtControl(number);
+    return c != 0 && SendMessageA(c, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+}
+
+void RtSetChecked(int32_t number, int32_t checked) {
+    if (HWND c = RtControl(number))
+        SendMessageA(c, BM_SETCHECK, checked == 1 ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+int32_t RtListSelection(int32_t number) {
+    HWND c = RtControl(number);
+    if (c == 0)
+        return -1;
+    LRESULT i = SendMessageA(c, CB_GETCURSEL, 0, 0);
+    return i == CB_ERR ? -1 : (int32_t)i;
+}
+
+void RtSetListSelection(int32_t number, int32_t index) {
+    if (HWND c = RtControl(number))
+        SendMessageA(c, CB_SETCURSEL, (WPARAM)index, 0);
+}
+
+void RtSetPicture(int32_t control, int32_t image) {
+    HWND c = RtControl(control);
+    HANDLE img = RtImage(image);
+    if (c == 0 || img == 0)
+        return;
+    SendMessageA(c, STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)img);
+    InvalidateRect(c, 0, TRUE);
+}
+
+int32_t RtPoll(int32_t* source, int32_t* arg) {
+    *source = 0;
+    *arg = 0;
+    if (R.raised.empty()) {
+        MSG msg;
+        if (!PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
+            return 0;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+        if (R.raised.empty()) {
+            *source = RtWindowNumber(msg.hwnd);
+            return (int32_t)msg.message;
+        }
+    }
+    RaisedEvent e = R.raised.front();
+    R.raised.erase(R.raised.begin());
+    *source = e.source;
+    *arg = e.arg;
+    return e.code;
+}
+
+HMENU RtMenu(int32_t number) {
+    return number >= 0 && number < MenuCount ? R.menus[number] : 0;
+}
+
+void RtAddTrayIcon(int32_t window, int32_t image, const char* tip) {
+    R.trayWindow = window;
+    R.trayImage = image;
+    lstrcpynA(R.trayTip, tip, sizeof R.trayTip);
+    AddTrayIconNow();
+}
+
+// --- images -------------------------------------------------------------
+
+static void StoreImage(int32_t number, HANDLE handle, int32_t isIcon) {
+    RtFreeImage(number);
+    R.images[number] = handle;
+    R.imageIsIcon[number] = isIcon;
+}
+
+static HANDLE CatchBitmap(const unsigned char* data, size_t size) {
+    if (size < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))
+        return 0;
+    BITMAPFILEHEADER fh;
+    memcpy(&fh, data, sizeof fh);
+    const BITMAPINFO* info = (const BITMAPINFO*)(data + sizeof fh);
+    LONG w = info->bmiHeader.biWidth, h = info->bmiHeader.biHeight;
+    if (w <= 0 || h == 0 || fh.bfOffBits >= size)
+        return 0;
+    BITMAPINFO dib;
+    memset(&dib, 0, sizeof dib);
+    dib.bmiHeader.biSize = sizeof dib.bmiHeader;
+    dib.bmiHeader.biWidth = w;
+    dib.bmiHeader.biHeight = h < 0 ? -h : h;
+    dib.bmiHeader.biPlanes = 1;
+    dib.bmiHeader.biBitCount = 32;
+    dib.bmiHeader.biCompression = BI_RGB;
+    void* bits = 0;
+    HDC screen = GetDC(0);
+    HBITMAP bmp = CreateDIBSection(screen, &dib, DIB_RGB_COLORS, &bits, 0, 0);
+    if (bmp != 0)
+        // Through the file's own header, so any depth and row order lands
+        // as 32-bit pixels with a zero fourth byte.
+        SetDIBits(screen, bmp, 0, (UINT)(h < 0 ? -h : h), data + fh.bfOffBits, info, DIB_RGB_COLORS);
+    ReleaseDC(0, screen);
+    return bmp;
+}
+
+static HANDLE CatchIcon(const unsigned char* data, size_t size) {
+    if (size < 6 + 16)
+        return 0;
+    // The first directory entry: its image's length and where it starts.
+    uint32_t imageSize, offset;
+    memcpy(&imageSize, data + 6 + 8, 4);
+    memcpy(&offset, data + 6 + 12, 4);
+    if (offset >= size || imageSize > size - offset || imageSize < sizeof(BITMAPINFOHEADER))
+        return 0;
+    const unsigned char* image = data + offset;
+    BITMAPINFOHEADER bih;
+    memcpy(&bih, image, sizeof bih);
+    int32_t w = bih.biWidth, h = bih.biHeight / 2;
+    HICON icon = CreateIconFromResourceEx((PBYTE)image, imageSize, TRUE, 0x00030000, w, h,
+                                          LR_DEFAULTCOLOR);
+    if (icon == 0 && bih.biBitCount != 16)
+        icon = CreateIconFromResource((PBYTE)image, imageSize, TRUE, 0x00030000);
+    return icon;
+}
+
+HANDLE RtCatchImage(int32_t number, const unsigned char* data, size_t size) {
+    if (number < 0 || number >= ImageCount || data == 0)
+        return 0;
+    HANDLE h = 0;
+    int32_t isIcon = 0;
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
+        h = CatchBitmap(data, size);
+    } else if (size >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 1 && data[3] == 0) {
+        h = CatchIcon(data, size);
+        isIcon = 1;
+    }
+    StoreImage(number, h, isIcon);
+    return h;
+}
+
+HBITMAP RtCreateImage(int32_t number, int32_t w, int32_t h) {
+    if (number < 0 || number >= ImageCount)
+        return 0;
+    BITMAPINFO dib;
+    memset(&dib, 0, sizeof dib);
+    dib.bmiHeader.biSize = sizeof dib.bmiHeader;
+    dib.bmiHeader.biWidth = w;
+    dib.bmiHeader.biHeight = h;
+    dib.bmiHeader.biPlanes = 1;
+    dib.bmiHeader.biBitCount = 32;
+    dib.bmiHeader.biCompression = BI_RGB;
+    void* bits = 0;
+    HDC screen = GetDC(0);
+    HBITMAP bmp = CreateDIBSection(screen, &dib, DIB_RGB_COLORS, &bits, 0, 0);
+    ReleaseDC(0, screen);
+    if (bmp != 0 && bits != 0)
+        memset(bits, 0, (size_t)w * (size_t)(h < 0 ? -h : h) * 4);
+    StoreImage(number, bmp, 0);
+    return bmp;
+}
+
+HANDLE RtImage(int32_t number) {
+    return number >= 0 && number < ImageCount ? R.images[number] : 0;
+}
+
+void RtFreeImage(int32_t number) {
+    if (number < 0 || number >= ImageCount || R.images[number] == 0)
+        return;
+    RtStopDrawing(number);
+    if (R.imageIsIcon[number])
+        DestroyIcon((HICON)R.images[number]);
+    else
+        DeleteObject(R.images[number]);
+    R.images[number] = 0;
+}
+
+HDC RtStartDrawing(int32_t image) {
+    HANDLE img = RtImage(image);
+    if (img == 0 || R.imageIsIcon[image])
+        return 0;
+    if (R.imageDC[image] != 0)
+        return R.imageDC[image];
+    HDC dc = CreateCompatibleDC(0);
+    if (dc == 0)
+        return 0;
+    R.imageOldBitmap[image] = SelectObject(dc, img);
+    R.imageDC[image] = dc;
+    return dc;
+}
+
+void RtStopDrawing(int32_t image) {
+    if (image < 0 || image >= ImageCount || R.imageDC[image] == 0)
+        return;
+    SelectObject(R.imageDC[image], R.imageOldBitmap[image]);
+    DeleteDC(R.imageDC[image]);
+    R.imageDC[image] = 0;
+}
+
+void RtFillImage(int32_t image, COLORREF colour) {
+    HANDLE img = RtImage(image);
+    if (img == 0 || R.imageIsIcon[image])
+        return;
+    BITMAP bm;
+    if (!GetObjectA(img, sizeof bm, &bm))
+        return;
+    int32_t wasDrawing = R.imageDC[image] != 0;
+    HDC dc = RtStartDrawing(image);
+    if (dc == 0)
+        return;
+    HBRUSH brush = CreateSolidBrush(colour & 0x00FFFFFF);
+    RECT r = {0, 0, bm.bmWidth, bm.bmHeight};
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    if (!wasDrawing)
+        RtStopDrawing(image);
+}
+
+// --- facts of the system ------------------------------------------------
+
+std::wstring RtModulePathW() {
+    std::wstring path(260, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(0, &path[0], (DWORD)path.size());
+        if (n == 0)
+            return std::wstring();
+        if (n < path.size() - 1) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(path.size() * 2);
+        if (path.size() > 65536)
+            return std::wstring();
+    }
+}
+
+std::string RtModulePathA() {
+    std::wstring w = RtModulePathW();
+    if (w.empty())
+        return std::string();
+    int32_t n = WideCharToMultiByte(CP_ACP, 0, w.c_str(), (int)w.size(), 0, 0, 0, 0);
+    std::string a((size_t)n, '\0');
+    WideCharToMultiByte(CP_ACP, 0, w.c_str(), (int)w.size(), &a[0], n, 0, 0);
+    return a;
+}
+
+SIZE RtPrimaryDisplaySize() {
+    SIZE s = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return s;
+}
+
+bool RtRectOnAnyDisplay(const RECT& r) {
+    return MonitorFromRect(&r, MONITOR_DEFAULTTONULL) != 0;
+}
+
+HMODULE RtLoadSystemLibrary(const wchar_t* name) {
+    return LoadLibraryExW(name, 0, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+// --- shutdown -----------------------------------------------------------
+
+void RtShutdown() {
+    RemoveTrayIcon();
+    R.trayWindow = -1;
+    for (int32_t i = 0; i < WindowCount; i++)
+        RtCloseWindow(i);
+    for (int32_t i = 0; i < MenuCount; i++)
+        if (R.menus[i] != 0) {
+            DestroyMenu(R.menus[i]);
+            R.menus[i] = 0;
+        }
+    for (int32_t i = 0; i < ImageCount; i++)
+        RtFreeImage(i);
+    RtStopSound();
+}
+
+// --- the seam's menu calls live here beside the menus they touch ---------
+
+void SysBuildMenu(int32_t menu, const MenuEntry* entries, int32_t count) {
+    if (menu < 0 || menu >= MenuCount)
+        return;
+    if (R.menus[menu] != 0)
+        DestroyMenu(R.menus[menu]);
+    HMENU m = CreatePopupMenu();
+    R.menus[menu] = m;
+    if (m == 0)
+        return;
+    for (int32_t i = 0; i < count; i++) {
+        if (entries[i].item < 0)
+            AppendMenuA(m, MF_SEPARATOR, 0, 0);
+        else
+            AppendMenuA(m, MF_STRING | (entries[i].checked == 1 ? MF_CHECKED : MF_UNCHECKED),
+                        MenuCommandBase + (UINT)entries[i].item, entries[i].text);
+    }
+}
+
+int32_t SysMenuChecked(int32_t menu, int32_t item) {
+    HMENU m = RtMenu(menu);
+    if (m == 0)
+        return 0;
+    UINT state = GetMenuState(m, MenuCommandBase + (UINT)item, MF_BYCOMMAND);
+    return state != (UINT)-1 && (state & MF_CHECKED) ? 1 : 0;
+}
+
+void SysSetMenuCheck(int32_t menu, int32_t item, int32_t checked) {
+    if (HMENU m = RtMenu(menu))
+        CheckMenuItem(m, MenuCommandBase + (UINT)item,
+                      MF_BYCOMMAND | (checked == 1 ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void SysShowMenu(int32_t menu, int32_t ownerWindow) {
+    HMENU m = RtMenu(menu);
+    HWND owner = RtWindow(ownerWindow);
+    if (m == 0 || owner == 0)
+        return;
+    POINT p;
+    GetCursorPos(&p);
+    SetForegroundWindow(owner);
+    TrackPopupMenu(m, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, p.x - 1, p.y - 1, 0, owner, 0);
+    // Lets the menu close properly when the user clicks elsewhere.
+    PostMessageA(owner, WM_NULL, 0, 0);
+}

@@ -1,0 +1,64 @@
+// The seam of the portable core, over Win32 and our runtime.
+#include "runtime/sys.h"
+
+#include "runtime/convert.h"
+#include "runtime/win32/rt.h"
+
+int32_t SysTick() { return (int32_t)GetTickCount(); }
+
+int32_t SysLastInputTick() {
+    static_assert(sizeof(InputInfoRecord) == sizeof(LASTINPUTINFO), "same record");
+    GetLastInputInfo((LASTINPUTINFO*)&S.InputInfo);
+    return (int32_t)S.InputInfo.tick;
+}
+
+int64_t SysLocalTime() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    DateFields f = {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+    return JoinTimestamp(f);
+}
+
+void SysSleep(int32_t ms) { Sleep((DWORD)ms); }
+
+WindowRef SysWindowHandle(int32_t window) { return (WindowRef)RtWindow(window); }
+
+WindowRef SysForegroundWindow() { return (WindowRef)GetForegroundWindow(); }
+
+RectI SysWindowRect(WindowRef window) {
+    RECT r = {0, 0, 0, 0};
+    GetWindowRect((HWND)window, &r);
+    return RectI{r.left, r.top, r.right, r.bottom};
+}
+
+PointI SysWindowPos(int32_t window) {
+    RECT r = {0, 0, 0, 0};
+    GetWindowRect(RtWindow(window), &r);
+    return PointI{r.left, r.top};
+}
+
+void SysMoveWindow(int32_t window, int32_t left, int32_t top) {
+    SetWindowPos(RtWindow(window), 0, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SysMoveSizeWindow(int32_t window, int32_t left, int32_t top, int32_t w, int32_t h) {
+    SetWindowPos(RtWindow(window), 0, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SysShowWindow(int32_t window) { ShowWindow(RtWindow(window), SW_SHOW); }
+
+void SysHideWindow(int32_t window) { ShowWindow(RtWindow(window), SW_HIDE); }
+
+int32_t SysPollEvent() { return RtPoll(&S.EventSource, &S.EventArg); }
+
+int32_t SysSecondaryButtonDown() {
+    int key = GetSystemMetrics(SM_SWAPBUTTON) ? VK_LBUTTON : VK_RBUTTON;
+    return (GetAsyncKeyState(key) & 0x8000) ? 1 : 0;
+}
+
+void SysDragMascot() {
+    HWND w = RtWindow(MascotWindow);
+    // The system's own move loop; it returns when the button comes up.
+    SendMessageA(w, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    ReleaseCapture();
+}
