@@ -11,6 +11,7 @@
 #include "runtime/ogg_decode.h"
 #include "runtime/random.h"
 #include "runtime/sys.h"
+#include "runtime/tick.h"
 #include "runtime/win32/rt.h"
 #include "ui/ui.h"
 
@@ -89,8 +90,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ShowWindow(RtWindow(MascotWindow), SW_SHOW);
 
     int32_t tick = SysTick();                                  // 17
-    S.NextBlinkAt = tick + Random(3000) + 1000;
-    S.NextTalkAt = tick + 1000;
+    S.NextBlinkAt = TickAdd(tick, Random(3000) + 1000);
+    S.NextTalkAt = TickAdd(tick, 1000);
     S.LastActiveAt = tick;
     S.InputInfo.size = sizeof(LASTINPUTINFO);
 
