@@ -1,76 +1,162 @@
 #!/usr/bin/python3
-"""Placeholder pictures: flat shapes in the exact formats (first cut)."""
+"""Renders every embedded picture from the drawing modules.
+
+    make_pictures.py [OUT_DIR]     (default: the assets directory)
+
+Needs Debian's rsvg-convert, python3-numpy and python3-pil. The files are
+written by formats.py, so their bytes depend only on the drawing and on
+rsvg's rasteriser.
+"""
 import os
 import sys
+
 import numpy as np
-import formats, geometry, palette
 
-OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+import formats
+import geometry
+import palette
+import svg
+import art_model0
+import art_model1
+import art_about
+import art_icon
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# Shading targets of the cloth's red channel: the program divides by the
+# model's tint divisor, so these centre the shirt on the chosen colour.
+CLOTH_RED = {0: (3, 76, 180), 1: (7, 146, 181)}
+# The body's own shirt under the tinted overlay: dark for model 0, light
+# for model 1, as (shadow, middle, light) colours along the same shading.
+OWN_SHIRT = {0: ((22, 23, 34), (54, 56, 78), (118, 120, 150)),
+             1: ((150, 153, 170), (220, 222, 230), (250, 250, 252))}
+MODULES = {0: art_model0, 1: art_model1}
 
 
-def write(path, data):
-    with open(os.path.join(OUT, path), "wb") as f:
-        f.write(data)
+def _ramp(t, stops):
+    """t in 0..1 -> colour along three stops (0, 0.5, 1)."""
+    lo, mid, hi = (np.array(s, float) for s in stops)
+    t = t[..., None]
+    return np.where(t < 0.5, lo + (mid - lo) * (t / 0.5), mid + (hi - mid) * ((t - 0.5) / 0.5))
 
 
-def model(n):
+def _shading(shirt_pre):
+    a = shirt_pre[..., 3]
+    lum = np.where(a > 0, shirt_pre[..., :3].mean(axis=-1) / np.maximum(a, 1e-9), 0.0)
+    return lum, a
+
+
+def _normalise(lum, mask):
+    """Rank-free piecewise map of the grey shading to 0..1, median at 0.5."""
+    vals = lum[mask]
+    lo, med, hi = vals.min(), np.median(vals), vals.max()
+    return np.clip(np.where(lum < med, 0.5 * (lum - lo) / max(med - lo, 1e-9),
+                            0.5 + 0.5 * (lum - med) / max(hi - med, 1e-9)), 0, 1)
+
+
+def build_model(n, out_dir):
     g = geometry.MODELS[n]
+    mod = MODULES[n]
     w, h = g["size"]
-    yy, xx = np.mgrid[0:h, 0:w]
-    body = np.zeros((h, w, 4), np.uint8)
-    ex, ey = g["eye_pos"]; ew, eh = g["eye_size"]
-    mx, my = g["mouth_pos"]; mw, mh = g["mouth_size"]
-    cx, cy = g["cloth_pos"]; cw, ch = g["cloth_size"]
-    head = ((xx - (ex + ew / 2)) / 20) ** 2 + ((yy - (ey + 6)) / 18) ** 2 <= 1
-    torso = (xx >= cx) & (xx < cx + cw) & (yy >= cy) & (yy < cy + ch)
-    shadow = np.clip(1 - (((xx - w / 2) / (w / 2)) ** 2 + ((yy - (h - 8)) / 8) ** 2), 0, 1)
-    body[..., 3] = (shadow * 254).astype(np.uint8)
-    body[torso] = (40, 40, 60, 255)
-    body[head] = (240, 200, 180, 255)
-    body[ey:ey + eh, ex:ex + ew] = 0
-    body[my:my + mh, mx:mx + mw] = 0
-    cloth = np.zeros((ch, cw, 4), np.uint8)
-    lo, hi, med = (3, 180, 76) if n == 0 else (7, 181, 146)
-    vis = body[cy:cy + ch, cx:cx + cw, 3] == 255
-    t = np.linspace(0, 1, ch)[:, None] * np.ones((1, cw))
-    red = np.where(t < 0.5, lo + (med - lo) * t * 2, med + (hi - med) * (t - 0.5) * 2)
-    cloth[..., 0] = cloth[..., 1] = cloth[..., 2] = red.round().astype(np.uint8)
-    cloth[..., 3] = np.where(vis, 255, 0)
-    cloth[~vis] = 0
-    d = "model%d/" % n
-    write(d + "body.png", formats.png_bytes(w, h, 4, body.tobytes(), g["ppm"]))
-    write(d + "cloth.png", formats.png_bytes(cw, ch, 4, cloth.tobytes(), g["ppm"]))
-    for i in range(3):
-        e = np.full((eh, ew, 3), (240, 200, 180), np.uint8)
-        e[3 + i:6, 3:9] = e[3 + i:6, ew - 9:ew - 3] = (60, 80, 160)
-        write(d + "eye%d.png" % i, formats.png_bytes(ew, eh, 3, e.tobytes(), g["ppm"]))
-    for i in range(2):
-        m = np.full((mh, mw, 3), (240, 200, 180), np.uint8)
-        m[1:2 + 2 * i, 4:mw - 4] = (180, 80, 90)
-        write(d + "mouth%d.png" % i, formats.png_bytes(mw, mh, 3, m.tobytes(), g["ppm"]))
+    p = "m%d" % n
+    defs = mod.defs(p)
+
+    def rend(fragment):
+        return svg.render(svg.doc(w, h, fragment, defs), w, h)
+
+    below_svg, shirt_svg, _ = mod.layers(p)
+    below = rend(below_svg)
+    shirt = rend(shirt_svg)
+    above = {}
+    for eye, mouth in ((0, 0), (1, 0), (2, 0), (0, 1)):
+        above[eye, mouth] = rend(mod.layers(p, eye, mouth)[2])
+
+    # Own shirt colour, mapped along the same shading the cloth carries.
+    lum, a = _shading(shirt)
+    t = _normalise(lum, a > 0.5)
+    own = np.concatenate([_ramp(t, OWN_SHIRT[n]) / 255.0 * a[..., None], a[..., None]], axis=-1)
+    base = svg.over(own, below)
+
+    frames = {k: svg.reduce(svg.over(v, base)) for k, v in above.items()}
+    body = svg.to_rgba8(frames[0, 0])
+
+    ex, ey = g["eye_pos"]
+    ew, eh = g["eye_size"]
+    mx, my = g["mouth_pos"]
+    mw, mh = g["mouth_size"]
+    hole = np.zeros((h, w), bool)
+    hole[ey:ey + eh, ex:ex + ew] = True
+    hole[my:my + mh, mx:mx + mw] = True
+    ring = np.zeros((h, w), bool)
+    ys, xs = np.nonzero(hole)
+    ring[ys.min() - 1:ys.max() + 2, xs.min() - 1:xs.max() + 2] = True
+    ring &= ~hole
+    if (body[ring, 3] < 255).any() or (body[hole, 3] < 255).any():
+        raise SystemExit("model %d: the face does not cover its frames and their border" % n)
+    body[hole] = 0
+
+    def frame(img, x, y, fw, fh):
+        crop = svg.to_rgba8(img[y:y + fh, x:x + fw])
+        return np.ascontiguousarray(crop[..., :3])
+
+    d = os.path.join(out_dir, "model%d" % n)
+    os.makedirs(d, exist_ok=True)
+    ppm = g["ppm"]
+    save = lambda name, arr, ch: open(os.path.join(d, name), "wb").write(
+        formats.png_bytes(arr.shape[1], arr.shape[0], ch, arr.tobytes(), ppm))
+    save("body.png", body, 4)
+    for e in range(3):
+        save("eye%d.png" % e, frame(frames[e, 0], ex, ey, ew, eh), 3)
+    for m in range(2):
+        save("mouth%d.png" % m, frame(frames[0, m], mx, my, mw, mh), 3)
+
+    # The cloth is the part of the shirt left visible by what lies over it.
+    vis = shirt[..., 3:4] * (1.0 - above[0, 0][..., 3:4])
+    vis = svg.reduce(np.concatenate([np.zeros_like(shirt[..., :3]), vis], axis=-1))[..., 3]
+    lum1, a1 = _shading(svg.reduce(shirt))
+    cx, cy = g["cloth_pos"]
+    cw, ch = g["cloth_size"]
+    outside = vis.copy()
+    outside[cy:cy + ch, cx:cx + cw] = 0
+    if outside.max() > 0.5 / 255:
+        raise SystemExit("model %d: visible shirt outside the cloth rectangle" % n)
+    alpha = np.round(vis[cy:cy + ch, cx:cx + cw] * 255).astype(int)
+    alpha = np.minimum(alpha, body[cy:cy + ch, cx:cx + cw, 3])
+    lum1 = lum1[cy:cy + ch, cx:cx + cw]
+    mask = alpha > 0
+    lo, med, hi = CLOTH_RED[n]
+    t1 = _normalise(lum1, mask)
+    red = np.where(t1 < 0.5, lo + (med - lo) * t1 / 0.5, med + (hi - med) * (t1 - 0.5) / 0.5)
+    red = np.where(mask, np.round(red), 0).astype(np.uint8)
+    cloth = np.stack([red, red, red, alpha.astype(np.uint8)], axis=-1)
+    save("cloth.png", cloth, 4)
 
 
-def about():
-    w, h = geometry.ABOUT_SIZE
-    a = np.zeros((h, w, 3), np.uint8)
-    a[:] = (90, 80, 160)
-    a[20:60, 20:90] = (250, 240, 170)
-    a[85:99] = (200, 200, 215)
-    a[84] = a[99] = geometry.ABOUT_FRAME
-    a[0] = a[-1] = a[:, 0] = a[:, -1] = geometry.ABOUT_FRAME
-    write("about.bmp", formats.bmp24_bytes(w, h, a.tobytes()))
+def build_about(out_dir):
+    rgb = art_about.render()
+    with open(os.path.join(out_dir, "about.bmp"), "wb") as f:
+        f.write(formats.bmp24_bytes(rgb.shape[1], rgb.shape[0], rgb.tobytes()))
 
 
-def icon():
-    pal = [(250, 230, 160), (240, 200, 180)] + [(i * 8, i * 8, 200) for i in range(30)]
-    yy, xx = np.mgrid[0:32, 0:32]
-    idx = (2 + yy * 30 // 32).astype(np.uint8)
-    idx[((xx - 16) / 10) ** 2 + ((yy - 18) / 10) ** 2 <= 1] = 1
-    write("tray.ico", formats.ico8_bytes(pal, idx.tobytes()))
+def build_icon(out_dir):
+    colours, indices = art_icon.render()
+    with open(os.path.join(out_dir, "tray.ico"), "wb") as f:
+        f.write(formats.ico8_bytes(colours, indices.tobytes()))
 
 
-for n in (0, 1):
-    model(n)
-about()
-icon()
-write("palette.bmp", formats.bmp24_bytes(104, 104, palette.pixels()))
+def build_palette(out_dir):
+    with open(os.path.join(out_dir, "palette.bmp"), "wb") as f:
+        f.write(formats.bmp24_bytes(palette.SIZE, palette.SIZE, palette.pixels()))
+
+
+def main():
+    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..")
+    for n in (0, 1):
+        build_model(n, out_dir)
+    build_about(out_dir)
+    build_icon(out_dir)
+    build_palette(out_dir)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,69 @@
+"""The About banner: her name on a mottled blue-violet ground, her head and
+shoulders at the right, and a light band kept free for the version line."""
+import numpy as np
+
+import art_head as H
+import geometry
+import svg
+from svg import path, lin
+
+W, HGT = geometry.ABOUT_SIZE
+BAND = (236, 234, 242)
+HEAD_T = "translate(214 41) scale(1.95) translate(-57.5 -22.5)"
+
+
+def _ground():
+    """Smooth value noise, seeded, so the mottling is the same on every run."""
+    rng = np.random.RandomState(7)
+    out = np.zeros((HGT, W))
+    for cell, weight in ((24, 0.55), (11, 0.3), (5, 0.15)):
+        gy, gx = HGT // cell + 2, W // cell + 2
+        grid = rng.rand(gy, gx)
+        ys = np.arange(HGT) / cell
+        xs = np.arange(W) / cell
+        y0, x0 = ys.astype(int), xs.astype(int)
+        fy, fx = ys - y0, xs - x0
+        fy, fx = fy * fy * (3 - 2 * fy), fx * fx * (3 - 2 * fx)
+        a = grid[y0][:, x0]
+        b = grid[y0][:, x0 + 1]
+        c = grid[y0 + 1][:, x0]
+        d = grid[y0 + 1][:, x0 + 1]
+        top = a + (b - a) * fx[None, :]
+        bot = c + (d - c) * fx[None, :]
+        out += weight * (top + (bot - top) * fy[:, None])
+    dark, light = np.array([58, 48, 128.0]), np.array([112, 96, 196.0])
+    # A little lighter towards the upper left, where the name sits.
+    yy, xx = np.mgrid[0:HGT, 0:W]
+    t = np.clip(out * 0.8 + 0.25 - 0.15 * (xx / W) - 0.1 * (yy / HGT), 0, 1)
+    return dark + (light - dark) * t[..., None]
+
+
+def _figure():
+    p = "ab"
+    defs = H.defs(p) + lin(p + "shirt", 0, 60, 0, 84, [(0, "#5a86d6"), (1, "#3456a8")])
+    shoulders = ('<g transform="%s">' % HEAD_T
+                 + path("M36,44 C40,38.6 48,37 53,36.4 L62,36.4 C67,37 75,38.6 79,44 C82,48 83,56 83,70 "
+                        "L32,70 C32,56 33,48 36,44 Z", "url(#%sshirt)" % p, "#1f3470", 0.5)
+                 + path("M51,36.4 C54,40.6 61,40.6 64,36.4 L65.6,38.6 C61,43.4 54,43.4 49.4,38.6 Z", "#eef2ff", "#1f3470", 0.4)
+                 + '</g>')
+    head = '<g transform="%s">%s</g>' % (
+        HEAD_T, H.back_hair(p) + path("M52.4,30 L62.8,30 L63.4,38 C60,40 55,40 51.8,38 Z", H.SKIN_SHADE, H.SKIN_LINE, 0.5)
+        + H.face(p) + H.eyes(p, 0) + H.mouth(p, 0) + H.side_locks(p, 48.0) + H.fringe(p))
+    name = ('<text x="22" y="66" font-family="DejaVu Serif" font-style="italic" font-weight="bold" '
+            'font-size="62" fill="#fff3b0" stroke="#6b5a20" stroke-width="1.2" paint-order="stroke" '
+            'letter-spacing="1">Nopi</text>')
+    glow = ('<text x="24" y="68" font-family="DejaVu Serif" font-style="italic" font-weight="bold" '
+            'font-size="62" fill="#1c1640" fill-opacity="0.45" letter-spacing="1">Nopi</text>')
+    return svg.doc(W, HGT, glow + name + shoulders + head, defs)
+
+
+def render():
+    ground = _ground()
+    fig = svg.reduce(svg.render(_figure(), W, HGT, 4), 4)
+    rgb = fig[..., :3] * 255 + ground * (1 - fig[..., 3:4])
+    img = np.clip(np.round(rgb), 0, 255).astype(np.uint8)
+    img[85:99, 1:W - 1] = BAND
+    img[84, :] = img[99, :] = geometry.ABOUT_FRAME
+    img[0, :] = img[-1, :] = geometry.ABOUT_FRAME
+    img[:, 0] = img[:, -1] = geometry.ABOUT_FRAME
+    return np.ascontiguousarray(img)

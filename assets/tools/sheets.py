@@ -1,0 +1,118 @@
+#!/usr/bin/python3
+"""Contact sheets of the committed pictures, for people to look at.
+
+    sheets.py [ASSETS_DIR] [OUT_DIR]
+
+composed.png shows both models as the program composes them: body, open
+eyes, closed mouth, then the cloth tinted with the default colour through
+the same per-pixel formula the program's colour matrix gives, over a
+desktop-coloured ground, both standing on one taskbar line.
+contact.png shows every picture at 1x and 4x.
+"""
+import os
+import sys
+
+import numpy as np
+from PIL import Image
+
+import geometry
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DESKTOP = (58, 110, 165)
+
+
+def load(path):
+    return np.asarray(Image.open(path).convert("RGBA"), dtype=np.float64) / 255.0
+
+
+def over(dst, src, x, y):
+    """Source-over of straight-alpha src onto straight-alpha dst at (x, y)."""
+    h, w = src.shape[:2]
+    d = dst[y:y + h, x:x + w]
+    sa, da = src[..., 3:4], d[..., 3:4]
+    oa = sa + da * (1 - sa)
+    rgb = np.where(oa > 0, (src[..., :3] * sa + d[..., :3] * da * (1 - sa)) / np.maximum(oa, 1e-9), 0)
+    dst[y:y + h, x:x + w] = np.concatenate([rgb, oa], axis=-1)
+
+
+def tint(cloth, colour, divisor, opacity):
+    """Only the cloth's red and alpha count, as in the program's matrix."""
+    r, g, b = colour & 255, (colour >> 8) & 255, (colour >> 16) & 255
+    red = cloth[..., 0:1] * 255
+    rgb = np.minimum(255, red * np.array([r, g, b]) / divisor) / 255
+    return np.concatenate([rgb, cloth[..., 3:4] * opacity / 10], axis=-1)
+
+
+def compose(assets, n, colour=geometry.DEFAULT_CLOTH_COLOUR, eye=0, mouth=0):
+    g = geometry.MODELS[n]
+    d = os.path.join(assets, "model%d" % n)
+    w, h = g["size"]
+    canvas = np.zeros((h, w, 4))
+    over(canvas, load(os.path.join(d, "body.png")), 0, 0)
+    over(canvas, load(os.path.join(d, "eye%d.png" % eye)), *g["eye_pos"])
+    over(canvas, load(os.path.join(d, "mouth%d.png" % mouth)), *g["mouth_pos"])
+    cloth = tint(load(os.path.join(d, "cloth.png")), colour, g["tint_divisor"], g["cloth_opacity"])
+    over(canvas, cloth, *g["cloth_pos"])
+    return canvas
+
+
+def flat(img, ground=DESKTOP):
+    out = np.zeros(img.shape[:2] + (4,))
+    out[...] = np.array(ground + (255,)) / 255
+    over(out, img, 0, 0)
+    return out
+
+
+def to_image(arr, zoom=1):
+    img = Image.fromarray(np.clip(np.round(arr * 255), 0, 255).astype(np.uint8), "RGBA").convert("RGB")
+    return img.resize((img.width * zoom, img.height * zoom), Image.NEAREST) if zoom > 1 else img
+
+
+def composed_sheet(assets, colours=(geometry.DEFAULT_CLOTH_COLOUR,)):
+    pad = 12
+    row_h = 126 + pad
+    width = pad + 150 + pad + 158 + pad
+    sheet = np.zeros((pad + row_h * len(colours), width, 4))
+    sheet[...] = np.array(DESKTOP + (255,)) / 255
+    for i, colour in enumerate(colours):
+        a, b = compose(assets, 0, colour), compose(assets, 1, colour)
+        # Both stand on one floor line, as on the taskbar (anchor rows).
+        floor = pad + i * row_h + 126 - 27
+        over(sheet, a, pad, floor - (99 - 11))
+        over(sheet, b, pad * 2 + 150, floor - (126 - 27))
+    return sheet
+
+
+def contact_sheet(assets):
+    tiles = []
+    for n in (0, 1):
+        for name in ("body", "cloth", "eye0", "eye1", "eye2", "mouth0", "mouth1"):
+            tiles.append(load(os.path.join(assets, "model%d" % n, name + ".png")))
+        for eye, mouth in ((0, 0), (1, 1), (2, 0)):
+            tiles.append(compose(assets, n, eye=eye, mouth=mouth))
+    for name in ("about.bmp", "palette.bmp", "tray.ico"):
+        tiles.append(load(os.path.join(assets, name)))
+    rows = [(to_image(flat(t)), to_image(flat(t), 4)) for t in tiles]
+    width = max(o.width + f.width for o, f in rows) + 24
+    height = sum(max(o.height, f.height) + 8 for o, f in rows) + 8
+    sheet = Image.new("RGB", (width, height), (200, 200, 200))
+    y = 8
+    for one, four in rows:
+        sheet.paste(one, (8, y))
+        sheet.paste(four, (16 + one.width, y))
+        y += max(one.height, four.height) + 8
+    return sheet
+
+
+def main():
+    assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..")
+    out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "..", "..", "docs", "art")
+    os.makedirs(out, exist_ok=True)
+    to_image(composed_sheet(assets)).save(os.path.join(out, "composed.png"))
+    colours = (geometry.DEFAULT_CLOTH_COLOUR, 0x009090F0, 0x0070C070, 0x00FFFFFF)
+    to_image(composed_sheet(assets, colours), 3).save(os.path.join(out, "composed-3x.png"))
+    contact_sheet(assets).save(os.path.join(out, "contact.png"))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,82 @@
+"""Small helpers for writing the SVG sources and rendering them.
+
+Pictures are drawn in the pixel coordinates of the final file, rendered
+supersampled by rsvg-convert and reduced by exact box averaging, which
+gives true coverage anti-aliasing on every edge.
+"""
+import os
+import subprocess
+import tempfile
+
+import numpy as np
+from PIL import Image
+
+SUPER = 8
+
+
+def doc(width, height, body, defs=""):
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
+            '<defs>%s</defs>%s</svg>' % (width, height, width, height, defs, body))
+
+
+def render(svg_text, width, height, scale=SUPER):
+    """Straight-alpha SVG -> premultiplied float RGBA at scale x the size."""
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, "in.svg")
+        out = os.path.join(tmp, "out.png")
+        with open(src, "w") as f:
+            f.write(svg_text)
+        subprocess.run(["rsvg-convert", "-w", str(width * scale), "-h", str(height * scale),
+                        "-o", out, src], check=True)
+        img = np.asarray(Image.open(out).convert("RGBA"), dtype=np.float64) / 255.0
+    img[..., :3] *= img[..., 3:4]
+    return img
+
+
+def over(top, bottom):
+    return top + bottom * (1.0 - top[..., 3:4])
+
+
+def reduce(img, scale=SUPER):
+    h, w = img.shape[0] // scale, img.shape[1] // scale
+    return img.reshape(h, scale, w, scale, 4).mean(axis=(1, 3))
+
+
+def to_rgba8(pre):
+    """Premultiplied float -> straight 8-bit RGBA; colour of alpha-0 pixels is 0."""
+    a = pre[..., 3:4]
+    rgb = np.where(a > 0, pre[..., :3] / np.maximum(a, 1e-9), 0.0)
+    out = np.concatenate([rgb, a], axis=-1)
+    out = np.clip(np.round(out * 255.0), 0, 255).astype(np.uint8)
+    out[out[..., 3] == 0] = 0
+    return out
+
+
+def path(d, fill="none", stroke=None, sw=None, extra=""):
+    s = '<path d="%s" fill="%s"' % (d, fill)
+    if stroke:
+        s += ' stroke="%s" stroke-width="%s" stroke-linejoin="round" stroke-linecap="round"' % (stroke, sw)
+    return s + " %s/>" % extra
+
+
+def lin(id_, x1, y1, x2, y2, stops):
+    st = "".join('<stop offset="%s" stop-color="%s" stop-opacity="%s"/>' % (o, c, a) for o, c, a in
+                 [(s + (1,))[:3] if len(s) == 2 else s for s in stops])
+    return ('<linearGradient id="%s" gradientUnits="userSpaceOnUse" x1="%s" y1="%s" x2="%s" y2="%s">%s'
+            '</linearGradient>' % (id_, x1, y1, x2, y2, st))
+
+
+def rad(id_, cx, cy, r, stops, transform=""):
+    st = "".join('<stop offset="%s" stop-color="%s" stop-opacity="%s"/>' % (o, c, a) for o, c, a in
+                 [(s + (1,))[:3] if len(s) == 2 else s for s in stops])
+    t = ' gradientTransform="%s"' % transform if transform else ""
+    return ('<radialGradient id="%s" gradientUnits="userSpaceOnUse" cx="%s" cy="%s" r="%s"%s>%s'
+            '</radialGradient>' % (id_, cx, cy, r, t, st))
+
+
+def preview(rgba8, path_out, zoom=6, bg=(58, 110, 165)):
+    """Over a desktop-blue ground, enlarged with hard pixels, for looking at."""
+    img = Image.fromarray(rgba8, "RGBA")
+    ground = Image.new("RGBA", img.size, bg + (255,))
+    ground.alpha_composite(img)
+    ground.convert("RGB").resize((img.width * zoom, img.height * zoom), Image.NEAREST).save(path_out)
