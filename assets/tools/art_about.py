@@ -9,7 +9,7 @@ from svg import path, lin
 
 W, HGT = geometry.ABOUT_SIZE
 BAND = (236, 234, 242)
-HEAD_T = "translate(214 41) scale(1.95) translate(-57.5 -22.5)"
+HEAD_T = "translate(222 39.7) scale(1.7) translate(-57.5 -22.5)"
 
 
 def _ground():
@@ -40,7 +40,8 @@ def _ground():
 
 def _figure():
     p = "ab"
-    defs = H.defs(p) + lin(p + "shirt", 0, 60, 0, 84, [(0, "#5a86d6"), (1, "#3456a8")])
+    defs = (H.defs(p) + lin(p + "shirt", 0, 60, 0, 84, [(0, "#5a86d6"), (1, "#3456a8")])
+            + lin(p + "name", 0, 22, 0, 64, [(0, "#fffbe0"), (1, "#f5e08a")]))
     shoulders = ('<g transform="%s">' % HEAD_T
                  + path("M36,44 C40,38.6 48,37 53,36.4 L62,36.4 C67,37 75,38.6 79,44 C82,48 83,56 83,70 "
                         "L32,70 C32,56 33,48 36,44 Z", "url(#%sshirt)" % p, "#1f3470", 0.5)
@@ -49,12 +50,22 @@ def _figure():
     head = '<g transform="%s">%s</g>' % (
         HEAD_T, H.back_hair(p) + path("M52.4,30 L62.8,30 L63.4,38 C60,40 55,40 51.8,38 Z", H.SKIN_SHADE, H.SKIN_LINE, 0.5)
         + H.face(p) + H.eyes(p, 0) + H.mouth(p, 0) + H.side_locks(p, 48.0) + H.fringe(p))
-    name = ('<text x="22" y="66" font-family="DejaVu Serif" font-style="italic" font-weight="bold" '
-            'font-size="62" fill="#fff3b0" stroke="#6b5a20" stroke-width="1.2" paint-order="stroke" '
-            'letter-spacing="1">Nopi</text>')
-    glow = ('<text x="24" y="68" font-family="DejaVu Serif" font-style="italic" font-weight="bold" '
-            'font-size="62" fill="#1c1640" fill-opacity="0.45" letter-spacing="1">Nopi</text>')
-    return svg.doc(W, HGT, glow + name + shoulders + head, defs)
+    name = ('<text x="16" y="64" font-family="DejaVu Serif" font-style="italic" font-weight="bold" '
+            'font-size="56" fill="url(#%sname)" stroke="#5e4a1a" stroke-width="1.1" paint-order="stroke" '
+            'letter-spacing="2">Nopi</text>' % p)
+    drop = ('<text x="18.5" y="66.5" font-family="DejaVu Serif" font-style="italic" font-weight="bold" '
+            'font-size="56" fill="#140f36" fill-opacity="0.5" letter-spacing="2">Nopi</text>')
+    stars = "".join(_star(x, y, r) for x, y, r in ((160, 16, 3.2), (172, 60, 2.2), (12, 18, 2.4),
+                                                    (120, 74, 2.0), (86, 12, 1.8)))
+    return svg.doc(W, HGT, stars + drop + name + shoulders + head, defs)
+
+
+def _star(x, y, r):
+    """A small four-pointed twinkle."""
+    d = "M%.1f,%.1f Q%.1f,%.1f %.1f,%.1f Q%.1f,%.1f %.1f,%.1f Q%.1f,%.1f %.1f,%.1f Q%.1f,%.1f %.1f,%.1f Z" % (
+        x, y - r, x + r * 0.18, y - r * 0.18, x + r, y, x + r * 0.18, y + r * 0.18, x, y + r,
+        x - r * 0.18, y + r * 0.18, x - r, y, x - r * 0.18, y - r * 0.18, x, y - r)
+    return path(d, "#fff6c8", None, None, 'fill-opacity="0.85"')
 
 
 def render():

@@ -56,7 +56,7 @@ def _open_eye(cx, p):
     y = EYE_Y
     outer = 1 if cx > 57.5 else -1
     xi, xo = cx - 3.15 * outer, cx + 3.2 * outer      # inner and outer corners
-    white = ("M%.2f,21.2 C%.2f,19.6 %.2f,19.5 %.2f,20.9 C%.2f,25.2 %.2f,26.7 %.2f,26.7 "
+    white = ("M%.2f,21.2 C%.2f,19.6 %.2f,19.5 %.2f,21.1 C%.2f,25.2 %.2f,26.7 %.2f,26.7 "
              "C%.2f,26.7 %.2f,25.2 %.2f,21.2 Z" % (
                  xi, cx - 1.4 * outer, cx + 1.6 * outer, xo, xo + 0.1 * outer, cx + 1.6 * outer, cx,
                  cx - 1.6 * outer, xi - 0.1 * outer, xi))
@@ -70,10 +70,10 @@ def _open_eye(cx, p):
     iris += '<circle cx="%.2f" cy="25.0" r="0.45" fill="#ffffff" fill-opacity="0.9"/>' % (cx + 1.0 * outer)
     out += '<g clip-path="url(#%s)">%s</g>' % (clip_id, iris)
     # Upper lash line, heavier towards the outer corner, with a small flick.
-    lash = "M%.2f,21.45 C%.2f,19.55 %.2f,19.35 %.2f,20.8" % (
+    lash = "M%.2f,21.3 C%.2f,19.45 %.2f,19.35 %.2f,21.1" % (
         xi - 0.2 * outer, cx - 1.5 * outer, cx + 1.6 * outer, xo + 0.3 * outer)
-    out += path(lash, "none", LASH, 1.2)
-    out += path("M%.2f,20.75 l%.2f,-0.55" % (xo + 0.2 * outer, 0.8 * outer), "none", LASH, 0.75)
+    out += path(lash, "none", LASH, 1.15)
+    out += path("M%.2f,21.0 l%.2f,-0.2" % (xo + 0.2 * outer, 0.7 * outer), "none", LASH, 0.7)
     out += path("M%.2f,26.55 C%.2f,26.85 %.2f,26.85 %.2f,26.55" % (
         cx - 1.5, cx - 0.5, cx + 0.5, cx + 1.5), "none", "#b0705c", 0.45)
     return out

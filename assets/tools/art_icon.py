@@ -8,7 +8,7 @@ import svg
 from svg import rad
 
 SIZE = 32
-HEAD_T = "translate(16 16.6) scale(0.86) translate(-57.5 -19)"
+HEAD_T = "translate(16 16.4) scale(0.75) translate(-57.5 -20)"
 
 
 def render():

@@ -5,6 +5,7 @@ Layers are split where the cloth tint needs them: everything below the
 shirt, the shirt itself (as grey shading), and everything on top of it.
 """
 import art_head as H
+import svg
 from svg import path, lin, rad
 
 W, HGT = 150, 99
@@ -15,11 +16,15 @@ SKIRT, SKIRT_SHADE, SKIRT_LINE = "#b24d62", "#8c3549", "#5e2030"
 
 def defs(p):
     return H.defs(p) + "".join([
-        rad(p + "shadow", 84, 89.6, 1, [(0, "#141428", 0.55), (0.6, "#141428", 0.3), (1, "#141428", 0)],
-            "translate(84 89.6) scale(70 6.6)"),
+        rad(p + "shadow", 0, 0, 1, [(0, "#141428", 0.6), (0.5, "#141428", 0.38), (1, "#141428", 0)],
+            "translate(84 90) scale(74 7.6)"),
         lin(p + "pool", 50, 0, 148, 0, [(0, H.HAIR_SHADE, 0), (0.1, H.HAIR_SHADE, 1), (0.8, H.HAIR, 1),
                                          (1, H.HAIR, 0)]),
-        lin(p + "curtain", 0, 14, 0, 90, [(0, H.HAIR_HI), (0.3, H.HAIR), (1, H.HAIR_SHADE)]),
+        lin(p + "curtain", 0, 10, 0, 90, [(0, H.HAIR_HI), (0.25, H.HAIR), (0.85, H.HAIR_SHADE), (1, H.HAIR_SHADE)]),
+        lin(p + "curtain_back", 0, 10, 0, 90, [(0, H.HAIR_SHADE), (1, H.HAIR_DEEP)]),
+        lin(p + "cap", 0, 6, 0, 30, [(0, H.HAIR_HI), (0.5, H.HAIR), (1, H.HAIR_SHADE)]),
+        lin(p + "pool_lock", 44, 0, 146, 0, [(0, H.HAIR_SHADE, 0.2), (0.12, H.HAIR, 1), (0.88, H.HAIR, 1),
+                                              (1, H.HAIR_SHADE, 0.2)]),
         lin(p + "shirt", 0, 30, 0, 86, [(0, "#9a9a9a"), (1, "#5c5c5c")]),
         lin(p + "sleeve_far", 0, 36, 0, 86, [(0, "#6e6e6e"), (1, "#3c3c3c")]),
         lin(p + "skin", 0, 76, 0, 88, [(0, H.SKIN), (1, H.SKIN_SHADE)]),
@@ -29,7 +34,7 @@ def defs(p):
 
 
 def shadow(p):
-    return '<ellipse cx="84" cy="89.6" rx="70" ry="6.6" fill="url(#%sshadow)"/>' % p
+    return '<ellipse cx="84" cy="90" rx="74" ry="7.6" fill="url(#%sshadow)"/>' % p
 
 
 def hands(p):
@@ -46,25 +51,91 @@ def hands(p):
     return out
 
 
+def _leg(p, dx, dy, thigh_fill, sock_fill, line_opacity=1.0):
+    """Thigh down to the knee on the floor, shin along the floor, the foot
+    lying sole up with the toes pointing back."""
+    thigh = ("M%s C%s %s %s L%s C%s %s %s Z" % tuple(
+        "%.2f,%.2f" % (x + dx, y + dy) for x, y in
+        ((109, 46), (116, 48.6), (121.6, 48.4), (123, 47), (121.4, 85.4), (109.6, 86), (110, 72), (109.4, 60))))
+    thigh = thigh.replace("M", "M", 1)
+    sock = ("M%s C%s %s %s C%s %s %s C%s %s %s C%s %s %s C%s %s %s C%s %s %s Z" % tuple(
+        "%.2f,%.2f" % (x + dx, y + dy) for x, y in
+        ((111, 79.8), (118, 79), (126, 79.6), (133, 80.8), (135, 78.6), (138.4, 77.6), (140.8, 78.6),
+         (143.6, 80), (146.4, 83.4), (147.6, 86.4), (146.4, 87.6), (142, 87.9), (136, 87.9),
+         (126, 88), (117, 88), (111, 87.6), (109.4, 85), (109.6, 82), (111, 79.8))))
+    sole = "M%.2f,%.2f C%.2f,%.2f %.2f,%.2f %.2f,%.2f" % (
+        138.8 + dx, 79.0 + dy, 142 + dx, 80.6 + dy, 144.8 + dx, 83 + dy, 146.6 + dx, 86.2 + dy)
+    out = path(thigh, thigh_fill, H.SKIN_LINE, 0.5)
+    out += path(sock, sock_fill, SOCK_LINE, 0.5)
+    out += path(sole, "none", SOCK_LINE, 0.45, 'stroke-opacity="%.2f"' % (0.7 * line_opacity))
+    out += path("M%.2f,%.2f C%.2f,%.2f %.2f,%.2f %.2f,%.2f" % (
+        111.4 + dx, 82.6 + dy, 114 + dx, 81.2 + dy, 118 + dx, 81 + dy, 121 + dx, 81.6 + dy), "none", SOCK_LINE, 0.4)
+    return out
+
+
 def far_leg(p):
-    thigh = "M118,40 C124,46 126,62 126.5,84.5 L116,85.2 C115.8,70 114.6,56 112,46 Z"
-    calf = ("M120,80.6 C127,79.4 134,79.6 139.6,80.4 C141.6,78 143.8,76.4 145.6,77 C147.2,79.2 147,84.2 145.4,86.2 "
-            "C139,86.8 128,87 119.6,86.6 Z")
-    return (path(thigh, "#f0c2ad", H.SKIN_LINE, 0.5) + path(calf, SOCK_SHADE, SOCK_LINE, 0.5))
+    """Only the far thigh shows, just behind the near one."""
+    return path("M118,44 C124,47 127,62 127,84.5 L118,85.2 C117.8,70 116.6,56 114,48 Z", "#efc1ab", H.SKIN_LINE, 0.5)
+
+
+# Clumps of hair hanging from her back to the floor: (centre line, root
+# width, end width), drawn back to front; roots hide under the hair that
+# lies along her back, tips bend onto the floor.
+CURTAIN_LOCKS = [
+    (((108, 28), (110.5, 42), (111.5, 62), (113.5, 84)), 7, 5),
+    (((101, 24), (103.5, 46), (104.5, 70), (110, 88.4)), 9, 6),
+    (((73, 15), (72.5, 40), (71.5, 68), (64.5, 88.2)), 9, 6),
+    (((94.5, 21), (96.5, 46), (97.5, 72), (101.5, 89.2)), 9.5, 6.5),
+    (((80.5, 16), (81, 45), (80, 74), (76.5, 89.4)), 10, 7),
+    (((87.5, 18), (89.5, 45), (89, 74), (89.5, 89.8)), 9.5, 7),
+]
+# Hair lying on the floor, fanned out from where the clumps land.
+POOL_LOCKS = [
+    (((71, 87.6), (63, 89.0), (55, 89.6), (46, 90.0)), 5, 3),
+    (((103, 88.6), (115, 90.4), (127, 90.9), (142, 90.5)), 5.5, 3),
+    (((88, 89.2), (78, 90.8), (68, 91.3), (57, 91.5)), 4.5, 2.5),
+    (((93, 89.4), (104, 91.2), (114, 91.6), (126, 91.7)), 4, 2.5),
+]
+
+
+def _across(p, name, x0, x1):
+    """A lock shaded like a cylinder lit from the upper left."""
+    return lin(p + name, x0, 0, x1, 0, [(0, H.HAIR_SHADE), (0.22, H.HAIR_HI), (0.5, H.HAIR),
+                                        (0.85, H.HAIR_SHADE), (1, H.HAIR_DEEP)])
+
+
+def curtain(p):
+    """Hair over her back, falling off her near side to the floor."""
+    mass = ("M68,6 C80,6.6 92,12 102,19.4 C110,24.6 116,28.4 121.6,31.6 C117,33.6 113,35.6 111.6,40 "
+            "C111,56 111.6,72 112,84 C104,87 94,87.6 86,87.4 C78,87.6 71,87.4 66.4,85.6 "
+            "C66.2,72 67.4,56 68,32 Z")
+    out = path(mass, "url(#%scurtain_back)" % p, H.HAIR_LINE, 0.55)
+    grads = ""
+    for i, (ctrl, w0, w1) in enumerate(CURTAIN_LOCKS):
+        xs = [c[0] for c in ctrl]
+        grads += _across(p, "lock%d" % i, sum(xs) / 4 - w0 / 2 - 1, sum(xs) / 4 + w0 / 2 + 1)
+        out += path(svg.ribbon(ctrl, w0, w1, tip=0.2), "url(#%slock%d)" % (p, i), H.HAIR_LINE, 0.5)
+        out += path(svg.centre_line(ctrl, 0.3, 0.85), "none", H.HAIR_SHADE, 0.4, 'stroke-opacity="0.6"')
+    # The hair lying along her back covers the roots of the clumps.
+    cap = ("M68,6 C80,6.6 92,12 102,19.4 C110,24.6 116,28.4 121.6,31.6 C118.6,33.4 114.6,33.6 111,31.8 "
+           "C104,28 96,23 88,19.6 C82,17.4 75,16.6 69,17.4 Z")
+    out += path(cap, "url(#%scap)" % p, H.HAIR_LINE, 0.55)
+    out += path("M71,9.4 C82,10 93,15 103,21.6 C109,25.4 113,28 117,30.4", "none", H.HAIR_HI, 1.3,
+                'stroke-opacity="0.9"')
+    return "<defs>%s</defs>" % grads + out
 
 
 def pool(p, far):
     """Hair fanned out on the floor; the tips fade into the floor."""
     if far:
-        d = ("M52,86.8 C60,82.6 72,80.2 86,80.6 C102,80.8 118,82.4 132,81.4 C138,81 143,80.2 148,80.8 "
-             "C144,84.6 136,87.6 124,88.6 C104,90.2 80,90.6 62,89.8 C57,89.4 53.6,88.4 52,86.8 Z")
+        d = ("M52,87.4 C62,84.6 74,84 86,84.6 C102,85 118,86 132,85.4 C138,85 143,84.4 148,85 "
+             "C144,88 136,89.6 124,90.2 C104,91.2 80,91.4 62,90.8 C57,90.4 53.6,89.2 52,87.4 Z")
         return path(d, "url(#%spool)" % p)
-    d = ("M60,88.8 C66,85.8 74,84.6 82,85 C92,85.4 100,86.8 106,86.2 C109,88.4 104,90.6 96,91.2 "
-         "C86,91.8 72,91.6 64,90.8 C61.6,90.5 60.4,89.8 60,88.8 Z")
-    out = path(d, "url(#%spool)" % p)
-    for y0, x0, x1 in ((87.6, 66, 100), (89.6, 70, 98)):
-        out += path("M%.1f,%.1f C%.1f,%.1f %.1f,%.1f %.1f,%.1f" % (x0, y0 + 0.6, x0 + 10, y0 - 0.8, x1 - 12, y0 - 0.4, x1, y0),
-                    "none", H.HAIR_DEEP, 0.45, 'stroke-opacity="0.6"')
+    out = ""
+    for ctrl, w0, w1 in POOL_LOCKS:
+        out += path(svg.ribbon(ctrl, w0, w1, tip=0.5, root=0.25), "url(#%spool_lock)" % p, H.HAIR_LINE, 0.45,
+                    'stroke-opacity="0.7"')
+        out += path(svg.centre_line(ctrl, 0.2, 0.7), "none", H.HAIR_SHADE, 0.4, 'stroke-opacity="0.6"')
     return out
 
 
@@ -96,32 +167,21 @@ def shirt(p):
     return out
 
 
-def curtain(p):
-    """Hair over her back, falling off her near side to the floor."""
-    d = ("M70,8 C82,9 94,16 104,24 C110,28.6 115,31.2 119.6,33.8 C114,36 111,38 110.4,42 "
-         "C110,54 110.4,70 110.8,84 C111.2,86.4 108,88 105,87.8 C100,86.6 96,87.8 92,86.6 "
-         "C86,88.4 80,86.8 75,87.8 C71,88.2 67.4,87.4 66.6,85.4 C66.2,72 67.4,56 68.6,32 Z")
-    out = path(d, "url(#%scurtain)" % p, H.HAIR_LINE, 0.55)
-    for x0, x1 in ((74, 73), (80, 80), (87, 88), (94, 96), (100, 103)):
-        out += path("M%d,%d C%d,50 %d,70 %d,85.5" % (x0, 14 + (x0 - 70) * 0.9, x0 - 1, x1, x1), "none",
-                    H.HAIR_SHADE, 0.5, 'stroke-opacity="0.8"')
-    out += path("M78,14.6 C88,18 98,24 106,30", "none", H.HAIR_HI, 1.1, 'stroke-opacity="0.8"')
-    return out
-
-
 def skirt_and_near_leg(p):
-    skirt = ("M104,30.4 C112,27.4 122,28.6 127.6,33.4 C130.6,38 131.2,45 130.2,50.6 C125,52.2 117,52.6 110,51.2 "
-             "C107,51 105.4,49.8 105,48 C104.4,42 103.6,35 104,30.4 Z")
-    thigh = "M109,49 C116,51 121.6,51 122.6,49.6 C122,62 121,74 121.4,85.4 L109.4,86 C110,72 109.4,60 109,49 Z"
-    sock_calf = ("M112,79.6 C121,78.6 130,79.6 137.6,81 C139.6,78.4 142.6,76.6 144.6,77.6 C146.2,80.2 146,84.8 143.8,86.8 "
-                 "C134,87.8 122,88 111.2,87.4 C109.4,84.6 109.8,81.4 112,79.6 Z")
-    out = path(thigh, "url(#%sskin)" % p, H.SKIN_LINE, 0.5)
-    out += path(sock_calf, "url(#%ssock)" % p, SOCK_LINE, 0.5)
-    out += path("M111.2,82.4 C114,80.8 118,80.6 121,81.4", "none", SOCK_LINE, 0.4)
+    skirt = ("M103,28.6 C110,26.2 121,26.6 127.4,30 C130.4,36 132.4,44 133.4,51 "
+             + " ".join("Q%.2f,%.2f %.2f,%.2f" % (133.4 - 3.2 * i - 1.6, 52.4 if i % 2 == 0 else 50.8,
+                                                  133.4 - 3.2 * (i + 1), 51 - 0.05 * (i + 1)) for i in range(10))
+             + " C101.4,43 101.8,35 103,28.6 Z")
+    out = _leg(p, 0, 0, "url(#%sskin)" % p, "url(#%ssock)" % p)
     out += path(skirt, "url(#%sskirt)" % p, SKIRT_LINE, 0.5)
-    for x0, x1 in ((111, 112), (117, 118.6), (123, 125)):
-        out += path("M%.1f,31 L%.1f,51.4" % (x0, x1), "none", SKIRT_SHADE, 0.6)
-    out += path("M105.4,48.6 C113,51 122,51.2 130,49.8", "none", "#d97a8c", 0.6)
+    for i in range(1, 10, 2):
+        x_hem = 133.4 - 3.2 * i
+        x_top = 103.6 + (126.8 - 103.6) * (x_hem - 101.4) / 32.0
+        out += path("M%.2f,%.2f C%.2f,38 %.2f,45 %.2f,50.6" % (x_top, 29.6 - 1.2 * (1 - abs(x_top - 115) / 12),
+                                                               x_top + (x_hem - x_top) * 0.4,
+                                                               x_top + (x_hem - x_top) * 0.8, x_hem),
+                    "none", SKIRT_SHADE, 0.55)
+    out += path("M104.6,31.2 C111,29 120,29.2 126.4,32", "none", "#d97a8c", 0.6, 'stroke-opacity="0.8"')
     return out
 
 

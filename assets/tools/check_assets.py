@@ -241,25 +241,29 @@ def rule_face_hole(root, model):
                 need(a == 255, "pixel (%d,%d) beside the face hole has alpha %d, want 255" % (x, y, a))
 
 
-def rule_single_hole(root, model):
-    """Outside the face hole, a fully transparent pixel may touch the hole
-    only through the margin: no pinholes inside her silhouette."""
+def rule_no_pinholes(root, model):
+    """Apart from the face hole, every fully transparent patch inside her
+    outline is a real gap (between arm and body, say), not a speck."""
     rows = load_png(root, model, "body").pixels()
     w, h = MODELS[model]["size"]
     hole = _rects(model)
-    # Flood the transparent background from the border; any alpha-0 pixel
-    # it does not reach and that is not the face hole is a pinhole.
     seen = set()
-    stack = [(x, y) for x in range(w) for y in (0, h - 1)] + [(x, y) for y in range(h) for x in (0, w - 1)]
-    while stack:
-        x, y = stack.pop()
-        if (x, y) in seen or not (0 <= x < w and 0 <= y < h) or rows[y][x][3] != 0:
-            continue
-        seen.add((x, y))
-        stack += [(x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)]
-    pin = [(x, y) for y in range(h) for x in range(w)
-           if rows[y][x][3] == 0 and (x, y) not in seen and (x, y) not in hole]
-    need(not pin, "%d enclosed transparent pixels, first at %s" % (len(pin), pin[:1]))
+    for y0 in range(h):
+        for x0 in range(w):
+            if (x0, y0) in seen or rows[y0][x0][3] != 0 or (x0, y0) in hole:
+                continue
+            patch, border, stack = 0, False, [(x0, y0)]
+            seen.add((x0, y0))
+            while stack:
+                x, y = stack.pop()
+                patch += 1
+                border |= x in (0, w - 1) or y in (0, h - 1)
+                for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                    if (0 <= n[0] < w and 0 <= n[1] < h and n not in seen and n not in hole
+                            and rows[n[1]][n[0]][3] == 0):
+                        seen.add(n)
+                        stack.append(n)
+            need(border or patch >= 40, "enclosed transparent speck of %d pixels at (%d,%d)" % (patch, x0, y0))
 
 
 def rule_no_stray_pixels(root, model, pic):
@@ -452,7 +456,7 @@ for _m in MODELS:
     _b = "model%d/body.png" % _m
     RULES += [
         (_b, "face hole is exactly the eye and mouth rectangles", rule_face_hole, (_m,)),
-        (_b, "no other enclosed transparent pixel", rule_single_hole, (_m,)),
+        (_b, "no transparent specks inside her", rule_no_pinholes, (_m,)),
         (_b, "alpha fades softly", rule_soft_edges, (_m,)),
         (_b, "no stray pixels", rule_no_stray_pixels, (_m, "body")),
         ("model%d/cloth.png" % _m, "cloth lies over visible body", rule_cloth_overlay, (_m,)),

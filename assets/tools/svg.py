@@ -80,3 +80,40 @@ def preview(rgba8, path_out, zoom=6, bg=(58, 110, 165)):
     ground = Image.new("RGBA", img.size, bg + (255,))
     ground.alpha_composite(img)
     ground.convert("RGB").resize((img.width * zoom, img.height * zoom), Image.NEAREST).save(path_out)
+
+
+def _bez(p, t):
+    (x0, y0), (x1, y1), (x2, y2), (x3, y3) = p
+    u = 1 - t
+    x = u * u * u * x0 + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x3
+    y = u * u * u * y0 + 3 * u * u * t * y1 + 3 * u * t * t * y2 + t * t * t * y3
+    dx = 3 * u * u * (x1 - x0) + 6 * u * t * (x2 - x1) + 3 * t * t * (x3 - x2)
+    dy = 3 * u * u * (y1 - y0) + 6 * u * t * (y2 - y1) + 3 * t * t * (y3 - y2)
+    return x, y, dx, dy
+
+
+def ribbon(ctrl, w0, w1, steps=32, tip=0.35, root=0.0):
+    """A hair lock: a band along a cubic centre line, width w0 at its root
+    narrowing to w1 and then to a point over the last `tip` of its length
+    (and over the first `root` of it, for locks whose root shows)."""
+    import math
+    left, right = [], []
+    for i in range(steps + 1):
+        t = i / steps
+        x, y, dx, dy = _bez(ctrl, t)
+        n = math.hypot(dx, dy) or 1.0
+        nx, ny = -dy / n, dx / n
+        w = w0 + (w1 - w0) * t
+        if t > 1 - tip:
+            w *= math.sin((1 - t) / tip * math.pi / 2)
+        if root and t < root:
+            w *= math.sin(max(t, 0.02) / root * math.pi / 2)
+        left.append((x + nx * w / 2, y + ny * w / 2))
+        right.append((x - nx * w / 2, y - ny * w / 2))
+    pts = left + right[::-1]
+    return "M" + " L".join("%.2f,%.2f" % p for p in pts) + " Z"
+
+
+def centre_line(ctrl, t0=0.0, t1=1.0, steps=16):
+    pts = [_bez(ctrl, t0 + (t1 - t0) * i / steps)[:2] for i in range(steps + 1)]
+    return "M" + " L".join("%.2f,%.2f" % p for p in pts)
