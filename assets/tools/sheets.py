@@ -7,10 +7,15 @@ composed.png shows both models as the program composes them: body, open
 eyes, closed mouth, then the cloth tinted with the default colour through
 the same per-pixel formula the program's colour matrix gives, over a
 desktop-coloured ground, both standing on one taskbar line.
-contact.png shows every picture at 1x and 4x.
+contact.png shows every picture at 1x and 4x. voice.png draws each clip's
+loudness against the program's talk time and mouth schedule, the nearest
+thing to listening that a picture gives.
 """
 import os
+import subprocess
 import sys
+import tempfile
+import wave
 
 import numpy as np
 from PIL import Image
@@ -104,6 +109,51 @@ def contact_sheet(assets):
     return sheet
 
 
+# sound: (talk time ms, lip-sync durations starting with mouth open)
+CLIP_TABLE = {0: (697, ()), 1: (929, (340, 40, 185, 20, 120, 45, 179)), 2: (1000, (364, 25, 331, 40, 240)),
+              4: (1150, (630, 20, 112, 30, 358)), 5: (800, (450, 25, 325)), 6: (1152, ()), 7: (760, ()),
+              8: (640, ()), 9: (836, ()), 10: (278, ()), 11: (351, ()), 12: (515, ())}
+
+
+def _envelope(ogg):
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "d.wav")
+        subprocess.run(["oggdec", "-Q", "-o", wav, ogg], check=True)
+        with wave.open(wav) as w:
+            pcm = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2").astype(float) / 32768
+            pcm = pcm.reshape(-1, w.getnchannels()).mean(axis=1)
+    n = 441  # 10 ms
+    frames = pcm[:len(pcm) // n * n].reshape(-1, n)
+    return np.sqrt((frames ** 2).mean(axis=1)), len(pcm)
+
+
+def voice_sheet(assets):
+    from PIL import ImageDraw
+    px_per_ms, lane = 0.6, 46
+    width = int(1260 * px_per_ms) + 60
+    img = Image.new("RGB", (width, lane * len(CLIP_TABLE) + 10), (250, 250, 250))
+    draw = ImageDraw.Draw(img)
+    for i, (sound, (talk, lips)) in enumerate(sorted(CLIP_TABLE.items())):
+        top, x0 = 6 + i * lane, 50
+        env, samples = _envelope(os.path.join(assets, "voice", "clip%02d.ogg" % sound))
+        draw.text((4, top + 14), "%02d" % sound, fill=(0, 0, 0))
+        # Mouth open: green; closed within the talk time: pale red.
+        t = 0
+        for k, d in enumerate(lips or (talk,)):
+            colour = (196, 236, 196) if k % 2 == 0 else (246, 204, 204)
+            draw.rectangle([x0 + t * px_per_ms, top, x0 + (t + d) * px_per_ms, top + lane - 8], fill=colour)
+            t += d
+        end = samples / 44.1
+        draw.rectangle([x0, top, x0 + end * px_per_ms, top + lane - 8], outline=(120, 120, 120))
+        base = top + lane - 9
+        for j, v in enumerate(env):
+            h = min(lane - 10, v / 0.35 * (lane - 10))
+            x = x0 + j * 10 * px_per_ms
+            draw.rectangle([x, base - h, x + 10 * px_per_ms - 1, base], fill=(40, 70, 150))
+        draw.line([x0 + talk * px_per_ms, top, x0 + talk * px_per_ms, top + lane - 8], fill=(200, 0, 0))
+    return img
+
+
 def main():
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..")
     out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "..", "..", "docs", "art")
@@ -112,6 +162,7 @@ def main():
     colours = (geometry.DEFAULT_CLOTH_COLOUR, 0x009090F0, 0x0070C070, 0x00FFFFFF)
     to_image(composed_sheet(assets, colours), 3).save(os.path.join(out, "composed-3x.png"))
     contact_sheet(assets).save(os.path.join(out, "contact.png"))
+    voice_sheet(assets).save(os.path.join(out, "voice.png"))
 
 
 if __name__ == "__main__":
