@@ -5,6 +5,12 @@
 
 #include <stdint.h>
 
+// Activity never leaves 0..ActivityMax. The talk interval stops at
+// TalkIntervalMax (about 28 hours), which keeps every pause drawn from it
+// far below the 2^31 ms that a wrap-safe deadline can reach.
+constexpr int32_t ActivityMax = 40000;
+constexpr int32_t TalkIntervalMax = 100000000;
+
 // placement.cpp
 void PlaceAtAnchor();
 void AnchorFromWindow();
@@ -18,6 +24,7 @@ int32_t TalkIntervalFor(int32_t voiceDist);   // (VoiceDist + 1) x 5000, kept in
 
 // speech.cpp
 void StepSpeech();
+int32_t PauseLength();   // Random(TalkInterval) + 2 x TalkInterval + Activity, bounded
 extern const int32_t ChoiceSound[8];
 
 // face.cpp

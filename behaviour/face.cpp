@@ -1,7 +1,64 @@
 #include "behaviour/behaviour.h"
 
 #include "app/state.h"
+#include "runtime/random.h"
 #include "runtime/sys.h"
+#include "runtime/tick.h"
 
-void StepLipSync() {}
-void StepBlink() {}
+// One row per blink phase: the picture it shows next, the phase after it and
+// how long that picture stays. The rest after the eyes open is drawn afresh.
+struct BlinkRow {
+    int32_t eyeFrame;
+    int32_t nextState;
+    int32_t delay;       // ms; -1 = a rest of 3000 to 6000 ms
+};
+static const BlinkRow BlinkCycle[4] = {
+    {1, 1, 100},   // open -> half closed
+    {2, 2, 75},    // half closed -> closed
+    {1, 3, 75},    // closed -> half closed
+    {0, 0, -1},    // half closed -> open, then rest
+};
+
+// While a clip holds her eyes shut, only the closing half of the cycle runs;
+// from state 2 or 3 the picture stays as it is until the hold ends.
+static const BlinkRow HoldCycle[2] = {
+    {1, 1, 25},    // open -> half closed, briefly
+    {2, 2, 0},     // half closed -> closed; the deadline stays as it was
+};
+
+void StepLipSync() {
+    if (!TickDue(SysTick(), S.NextLipStepAt) || S.Talking != 1 || S.LipSteps[0] <= 0)
+        return;
+    // Unsigned, so that no value of LipStep can index outside LipSteps.
+    if ((uint32_t)S.LipStep >= (uint32_t)LipStepCount)
+        return;
+    S.MouthFrame = S.MouthFrame + 1 > 1 ? 0 : S.MouthFrame + 1;
+    S.LipStep++;
+    S.Redraw = 1;
+    if (S.LipStep < LipStepCount)
+        S.NextLipStepAt = TickAdd(SysTick(), S.LipSteps[S.LipStep]);
+}
+
+void StepBlink() {
+    if (!TickDue(SysTick(), S.NextBlinkAt))
+        return;
+    if (S.EyesClosedHold == 0) {
+        if (S.BlinkState < 0 || S.BlinkState > 3)
+            return;
+        const BlinkRow& row = BlinkCycle[S.BlinkState];
+        S.EyeFrame = row.eyeFrame;
+        S.BlinkState = row.nextState;
+        int32_t delay = row.delay >= 0 ? row.delay : Random(3000) + 3000;
+        S.NextBlinkAt = TickAdd(SysTick(), delay);
+        S.Redraw = 1;
+    } else if (S.EyesClosedHold == 1) {
+        if (S.BlinkState != 0 && S.BlinkState != 1)
+            return;
+        const BlinkRow& row = HoldCycle[S.BlinkState];
+        S.EyeFrame = row.eyeFrame;
+        if (row.delay > 0)
+            S.NextBlinkAt = TickAdd(SysTick(), row.delay);
+        S.BlinkState = row.nextState;
+        S.Redraw = 1;
+    }
+}

@@ -112,6 +112,10 @@ TEST_F(MainLoop, MascotMenuOpensOnlyWhileSheIsInFront) {
 TEST_F(MainLoop, AQuitPassStillDrawsAndSleeps) {
     FakePostEvent(MenuChosen, 0, ItemQuit);
     S.Redraw = 1;
+    // No blink or clip falls due on this pass, so the frame shows the
+    // pictures as they were.
+    S.NextBlinkAt = Fake.tick + 10000;
+    S.NextTalkAt = Fake.tick + 10000;
     RunMainLoop();
     ASSERT_GE(Fake.log.size(), 2u);
     EXPECT_EQ(Fake.log[Fake.log.size() - 2], "compose 0 0");

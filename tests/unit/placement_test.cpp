@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "tests/unit/behaviour_steps.h"
+
+// Model 0: 150 x 99, anchor point 2 px right of the left edge and 11 px
+// above the bottom. Home: the window at (598, 912) for the anchor (600, 1000).
+class Placement : public ::testing::Test {
+protected:
+    enum : WindowRef { Editor = 300, Browser = 301, Taskbar = 200 };
+    void SetUp() override {
+        BehaviourReset();
+        S.Snap = 1;
+        S.OnTaskbar = 1;
+        S.WindowWidth = 150;
+        S.WindowHeight = 99;
+        S.AnchorOffset = PointI{2, 11};
+        S.Anchor = PointI{600, 1000};
+        S.TaskbarWindow = Taskbar;
+        Fake.windowPos[MascotWindow] = PointI{598, 912};
+        Fake.windowSize[MascotWindow] = SizeI{150, 99};
+    }
+    void Put(WindowRef w, int32_t left, int32_t top, int32_t width = 400, int32_t height = 300) {
+        for (auto& r : Fake.rects)
+            if (r.first == w) {
+                r.second = RectI{left, top, left + width, top + height};
+                return;
+            }
+        Fake.rects.push_back({w, RectI{left, top, left + width, top + height}});
+    }
+    // One placement step with w in front; returns how often she was moved.
+    int32_t Front(WindowRef w) {
+        Fake.foreground = w;
+        int32_t before = FakeCalls("move 0 ");
+        StepPlacement();
+        return FakeCalls("move 0 ") - before;
+    }
+    PointI Where() { return Fake.windowPos[MascotWindow]; }
+};
+
+TEST_F(Placement, SeatsHerOnAWindowOrSendsHerHome) {
+    struct Case {
+        int32_t left, top, width;
+        int32_t moves, onTaskbar, x, y;
+        const char* why;
+    } cases[] = {
+        {100, 300, 400, 1, 0, 93, 218, "anchor 5 px left of the edge and 6 px below the top"},
+        {100, 75, 400, 1, 1, 598, 912, "top 75 is too high: home"},
+        {100, 76, 400, 1, 0, 93, -6, "top 76: seated with her top at -6"},
+        {-21, 300, 400, 1, 1, 598, 912, "left -21 is too far left: home"},
+        {-20, 300, 400, 1, 0, -27, 218, "left -20: seated"},
+        {100, 300, 10, 0, 1, 598, 912, "10 px wide is ignored: she stays"},
+        {100, 300, 11, 1, 0, 93, 218, "11 px wide is sat on"},
+        {-8, -8, 1296, 1, 1, 598, 912, "a maximised window sends her home"},
+        {-32000, -32000, 160, 1, 1, 598, 912, "a minimised window sends her home"},
+        {2000, 5000, 400, 1, 0, 1993, 4918, "no test against the right or bottom edges"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        Put(Editor, c.left, c.top, c.width);
+        EXPECT_EQ(Front(Editor), c.moves) << c.why;
+        EXPECT_EQ(S.OnTaskbar, c.onTaskbar) << c.why;
+        EXPECT_EQ(Where().x, c.x) << c.why;
+        EXPECT_EQ(Where().y, c.y) << c.why;
+        EXPECT_EQ(S.ForegroundWindow, (WindowRef)Editor) << c.why;
+        EXPECT_EQ(Front(Editor), 0) << c.why << ": a window that stays put is not looked at again";
+    }
+}
+
+TEST_F(Placement, FollowsAWindowThatMoves) {
+    Put(Editor, 100, 300);
+    Front(Editor);
+    Put(Editor, 140, 300);
+    EXPECT_EQ(Front(Editor), 1);
+    EXPECT_EQ(Where().x, 133);
+    EXPECT_EQ(Where().y, 218);
+    Put(Editor, 140, 300, 900, 700);
+    EXPECT_EQ(Front(Editor), 0) << "a change of size alone is not a move";
+    Put(Editor, 140, 40);
+    EXPECT_EQ(Front(Editor), 1);
+    EXPECT_EQ(S.OnTaskbar, 1) << "moved too high: home";
+    Put(Editor, 140, 300);
+    EXPECT_EQ(Front(Editor), 1);
+    EXPECT_EQ(S.OnTaskbar, 0);
+}
+
+TEST_F(Placement, WindowsSheNeverSitsOn) {
+    struct Case {
+        WindowRef front;
+        int32_t moves, onTaskbar;
+        const char* why;
+    } cases[] = {
+        {Taskbar, 1, 1, "a click on the taskbar sends her home"},
+        {104, 1, 1, "the tray menu brings the About window to the front: home"},
+        {100, 0, 0, "she herself in front: nothing changes"},
+        {0, 0, 0, "no window in front for a moment: nothing changes"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        Put(Editor, 100, 300);
+        Front(Editor);
+        ASSERT_EQ(S.OnTaskbar, 0);
+        EXPECT_EQ(Front(c.front), c.moves) << c.why;
+        EXPECT_EQ(S.OnTaskbar, c.onTaskbar) << c.why;
+        if (c.onTaskbar == 1) {
+            EXPECT_EQ(Where().x, 598) << c.why;
+            EXPECT_EQ(Where().y, 912) << c.why;
+            EXPECT_EQ(Front(c.front), 0) << c.why << ": at home it stays so";
+            // The rectangle she read of it makes the old window count as moved.
+            EXPECT_EQ(Front(Editor), 1) << c.why << ": the same window seats her again";
+            EXPECT_EQ(S.OnTaskbar, 0) << c.why;
+            EXPECT_EQ(Where().x, 93) << c.why;
+            EXPECT_EQ(Where().y, 218) << c.why;
+        } else {
+            EXPECT_EQ(Front(Editor), 0) << c.why << ": back to the window, nothing moved";
+            EXPECT_EQ(Where().x, 93) << c.why;
+        }
+    }
+}
+
+TEST_F(Placement, TwoWindowsAtTheSamePlace) {
+    Put(Editor, 100, 300, 400, 300);
+    Put(Browser, 100, 300, 900, 600);
+    Front(Editor);
+    EXPECT_EQ(Front(Browser), 0);
+    EXPECT_EQ(Front(Editor), 0);
+    EXPECT_EQ(S.OnTaskbar, 0);
+    EXPECT_EQ(S.PrevForegroundPos.x, 100);
+    EXPECT_EQ(S.ForegroundRect.right, 500);
+}
+
+TEST_F(Placement, NotFollowedWhileADialogIsOpen) {
+    Put(Editor, 100, 300);
+    Front(Editor);
+    Fake.handles[OptionsWindow] = 102;
+    Put(Browser, 300, 400);
+    EXPECT_EQ(Front(Browser), 1);
+    EXPECT_EQ(S.OnTaskbar, 1) << "while a dialog exists no window is followed";
+}
+
+TEST_F(Placement, AtHomeAnUnfollowedWindowChangesNothing) {
+    EXPECT_EQ(Front(Taskbar), 0);
+    EXPECT_EQ(S.OnTaskbar, 1);
+    EXPECT_EQ(S.ForegroundRect.left, 0) << "nor is its rectangle read";
+}
+
+TEST_F(Placement, AnchorAndWindowPositionRoundTrip) {
+    struct Case {
+        int32_t ax, ay, left, top;
+    } cases[] = {
+        {600, 1000, 598, 912},
+        {0, 0, -2, -88},
+        {-1000, -1000, -1002, -1088},
+    };
+    for (auto& c : cases) {
+        S.Anchor = PointI{c.ax, c.ay};
+        PlaceAtAnchor();
+        EXPECT_EQ(Where().x, c.left);
+        EXPECT_EQ(Where().y, c.top);
+        S.Anchor = PointI{1, 1};
+        AnchorFromWindow();
+        EXPECT_EQ(S.Anchor.x, c.ax);
+        EXPECT_EQ(S.Anchor.y, c.ay);
+    }
+}
+
+TEST_F(Placement, ExtremeRectanglesDoNoHarm) {
+    struct Case {
+        RectI r;
+        int32_t moves;
+    } cases[] = {
+        {{INT32_MAX - 5, 300, INT32_MAX, 400}, 0},      // narrow at the far right
+        {{INT32_MAX - 100, INT32_MAX - 100, INT32_MAX, INT32_MAX}, 1},
+        {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 1},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        Fake.rects = {{Editor, c.r}};
+        EXPECT_EQ(Front(Editor), c.moves);
+    }
+}
