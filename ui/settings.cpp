@@ -1,27 +1,182 @@
+// "Nopi.ini": the reader takes what a person may type by hand, the writer
+// always produces the same seven lines. Only the file access itself lives on
+// the system side; everything about its text is here.
 #include "ui/ui.h"
+
+#include <string.h>
 
 #include "app/state.h"
 #include "behaviour/behaviour.h"
 #include "runtime/convert.h"
 #include "runtime/sys.h"
 
+// The seven keys in the order they are written and read, with the text a
+// missing key reads as. WinX has none: an empty WinX means "no anchor".
+struct SettingRow {
+    const char* key;
+    const char* defaultText;
+    int32_t* field;
+};
+static const SettingRow SettingRows[] = {
+    {"NopiModel", "0", &S.Model},
+    {"ClothColor", "10843246", &S.ClothColor},
+    {"VoiceDist", "0", &S.VoiceDist},
+    {"AwayTime", "5", &S.AwayTime},
+    {"Snap", "0", &S.Snap},
+    {"WinX", "", &S.Anchor.x},
+    {"WinY", "-1000", &S.Anchor.y},
+};
+enum { SettingCount = sizeof SettingRows / sizeof SettingRows[0], WinXRow = 5, WinYRow = 6 };
+
+static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+static bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+static char Upper(char c) { return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c; }
+
+// Our keys are ASCII, so folding ASCII letters is all "any letter case"
+// needs; a byte outside ASCII never matches one of them.
+static bool SameKey(const char* text, size_t length, const char* key) {
+    size_t i = 0;
+    for (; i < length; i++)
+        if (key[i] == 0 || Upper(text[i]) != Upper(key[i]))
+            return false;
+    return key[i] == 0;
+}
+
+// One pass over the bytes, never treating them as a C string: a NUL is an
+// ordinary byte, so one stray NUL can't hide the lines after it. Every byte
+// is looked at a bounded number of times, whatever the lines' lengths.
+//
+// A file that starts with the UTF-8 byte-order mark is read from after it.
+// Its values then count as UTF-8, but that changes nothing we can see: every
+// value is a number, and the digits, signs, "$", "%", blanks and tabs that a
+// number is made of are the same bytes in UTF-8 and in every ANSI code page,
+// while any other character ends the number in both.
+//
+// A line without "=" is not an entry: it is passed over like a note, so it
+// neither sets a key to an empty value nor hides a proper line further down.
+void FindSettings(const char* data, size_t size, const char* const* keys, int32_t count,
+                  SettingText* found) {
+    for (int32_t i = 0; i < count; i++)
+        found[i] = SettingText{0, data, 0};
+    int32_t missing = count;
+    size_t p = 0;
+    if (size >= 3 && (uint8_t)data[0] == 0xEF && (uint8_t)data[1] == 0xBB && (uint8_t)data[2] == 0xBF)
+        p = 3;
+    while (p < size && missing > 0) {
+        while (p < size && IsLineEnd(data[p]))
+            p++;
+        size_t start = p;
+        while (p < size && !IsLineEnd(data[p]))
+            p++;
+        size_t end = p;
+
+        while (start < end && IsBlank(data[start]))
+            start++;
+        if (start == end || data[start] == ';')
+            continue;
+        if (data[start] == '[')
+            break;  // only what stands above the first group is ours
+        const char* equals = (const char*)memchr(data + start, '=', end - start);
+        if (equals == 0)
+            continue;
+        size_t keyEnd = (size_t)(equals - data);
+        while (keyEnd > start && IsBlank(data[keyEnd - 1]))
+            keyEnd--;
+        size_t value = (size_t)(equals - data) + 1;
+        while (value < end && IsBlank(data[value]))
+            value++;
+        size_t valueEnd = end;
+        while (valueEnd > value && IsBlank(data[valueEnd - 1]))
+            valueEnd--;
+
+        for (int32_t i = 0; i < count; i++) {
+            if (found[i].present == 0 && SameKey(data + start, keyEnd - start, keys[i])) {
+                found[i] = SettingText{1, data + value, valueEnd - value};
+                missing--;
+                break;
+            }
+        }
+    }
+}
+
+void SettingsFromText(const char* data, size_t size) {
+    const char* keys[SettingCount];
+    for (int32_t i = 0; i < SettingCount; i++)
+        keys[i] = SettingRows[i].key;
+    SettingText found[SettingCount];
+    FindSettings(data, size, keys, SettingCount, found);
+
+    for (int32_t i = 0; i < SettingCount; i++) {
+        if (i == WinXRow || i == WinYRow)
+            continue;
+        *SettingRows[i].field = found[i].present == 1 ? TextToInt(found[i].text, found[i].length)
+                                                       : TextToInt(SettingRows[i].defaultText);
+    }
+
+    // A missing WinX and an empty one alike mean that no anchor was saved;
+    // then WinY is not looked at.
+    if (found[WinXRow].length == 0) {
+        S.Anchor = PointI{NoAnchor, NoAnchor};
+    } else {
+        S.Anchor.x = TextToInt(found[WinXRow].text, found[WinXRow].length);
+        S.Anchor.y = found[WinYRow].present == 1 ? TextToInt(found[WinYRow].text, found[WinYRow].length)
+                                                 : TextToInt(SettingRows[WinYRow].defaultText);
+    }
+
+    // Only models 0 and 1 exist; any other number would leave her without
+    // pictures and without a window size.
+    if (S.Model != 0 && S.Model != 1)
+        S.Model = 0;
+}
+
 void LoadSettings() {
-    S.Model = 0;
-    S.ClothColor = 10843246;
-    S.VoiceDist = 0;
-    S.AwayTime = 5;
-    S.Snap = 0;
-    S.Anchor = PointI{NoAnchor, NoAnchor};
+    const char* data = "";
+    size_t size = 0;
+    if (SysReadSettingsFile(&data, &size) != 1) {
+        data = "";
+        size = 0;
+    }
+    SettingsFromText(data, size);
+}
+
+std::string SettingsFileText() {
+    std::string text;
+    for (auto& row : SettingRows) {
+        text += row.key;
+        text += " = ";
+        text += IntToText(*row.field);
+        text += "\r\n";
+    }
+    return text;
 }
 
 void SaveSettings() {
+    // While she sits on a window her position says nothing about her home.
     if (S.Snap == 0 || S.OnTaskbar == 1)
         AnchorFromWindow();
-    std::string text;
-    const struct { const char* key; int32_t value; } lines[] = {
-        {"NopiModel", S.Model}, {"ClothColor", S.ClothColor}, {"VoiceDist", S.VoiceDist},
-        {"AwayTime", S.AwayTime}, {"Snap", S.Snap}, {"WinX", S.Anchor.x}, {"WinY", S.Anchor.y}};
-    for (auto& l : lines)
-        text += std::string(l.key) + " = " + IntToText(l.value) + "\r\n";
+    std::string text = SettingsFileText();
     SysWriteSettingsFile(text.data(), text.size());
+}
+
+static int32_t Clamp32(int64_t v) {
+    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (int32_t)v;
+}
+
+// An anchor saved on a monitor that has since been unplugged, or a WinX
+// without its WinY, would open her where no one can see or drag her. If the
+// window placed at the anchor would lie wholly outside every display, the
+// anchor counts as never saved, so start-up centres her and derives the
+// first anchor from the screen. Partly on a display is on it: that is kept.
+// Needs the model's size, so it runs after the model is loaded.
+void ForgetAnchorOffDisplays() {
+    if (S.Anchor.x == NoAnchor && S.Anchor.y == NoAnchor)
+        return;
+    // In 64 bits: an anchor may be any number the file held. Clamping keeps
+    // the answer, as no display reaches the ends of the 32-bit range.
+    int64_t left = (int64_t)S.Anchor.x - S.AnchorOffset.x;
+    int64_t top = (int64_t)S.Anchor.y - S.WindowHeight + S.AnchorOffset.y;
+    RectI r = {Clamp32(left), Clamp32(top), Clamp32(left + S.WindowWidth), Clamp32(top + S.WindowHeight)};
+    if (SysRectOnAnyDisplay(r) != 1)
+        S.Anchor = PointI{NoAnchor, NoAnchor};
 }

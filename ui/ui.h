@@ -9,6 +9,17 @@
 // settings.cpp, portable
 void LoadSettings();
 void SaveSettings();
+// A key's value text as the reader found it; present 0 = the key is missing.
+struct SettingText {
+    int32_t present;
+    const char* text;   // points into the file's bytes
+    size_t length;
+};
+void FindSettings(const char* data, size_t size, const char* const* keys, int32_t count,
+                  SettingText* found);
+void SettingsFromText(const char* data, size_t size);  // what LoadSettings does with the bytes
+std::string SettingsFileText();                        // what SaveSettings writes
+void ForgetAnchorOffDisplays();
 
 // menus.cpp, portable
 void RebuildMenus();

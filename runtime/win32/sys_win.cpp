@@ -49,6 +49,11 @@ void SysShowWindow(int32_t window) { ShowWindow(RtWindow(window), SW_SHOW); }
 
 void SysHideWindow(int32_t window) { ShowWindow(RtWindow(window), SW_HIDE); }
 
+int32_t SysRectOnAnyDisplay(RectI r) {
+    RECT rc = {r.left, r.top, r.right, r.bottom};
+    return RtRectOnAnyDisplay(rc) ? 1 : 0;
+}
+
 int32_t SysPollEvent() { return RtPoll(&S.EventSource, &S.EventArg); }
 
 int32_t SysSecondaryButtonDown() {

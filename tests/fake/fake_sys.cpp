@@ -14,6 +14,7 @@ void FakeReset() {
     Fake.handles[MascotWindow] = 100;
     Fake.handles[AboutWindow] = 104;
     Fake.settingsExists = 0;
+    Fake.displays = {RectI{0, 0, 1280, 1024}};
 }
 
 int32_t FakeCalls(const std::string& prefix) {
@@ -72,6 +73,13 @@ void SysShowWindow(int32_t window) {
 void SysHideWindow(int32_t window) {
     Fake.visible[window] = 0;
     Log("hide " + N(window));
+}
+int32_t SysRectOnAnyDisplay(RectI r) {
+    // Right and bottom are outside, as in the system's rectangles.
+    for (auto& d : Fake.displays)
+        if (r.left < d.right && r.right > d.left && r.top < d.bottom && r.bottom > d.top)
+            return 1;
+    return 0;
 }
 
 int32_t SysPollEvent() {

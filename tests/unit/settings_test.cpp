@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/state.h"
+#include "tests/fake/fake_sys.h"
+#include "ui/ui.h"
+
+namespace {
+
+struct Values {
+    int32_t model, color, dist, away, snap, x, y;
+};
+
+const Values Defaults = {0, 10843246, 0, 5, 0, NoAnchor, NoAnchor};
+
+Values Loaded() { return Values{S.Model, S.ClothColor, S.VoiceDist, S.AwayTime, S.Snap, S.Anchor.x, S.Anchor.y}; }
+
+std::string Show(const Values& v) {
+    char b[160];
+    snprintf(b, sizeof b, "model %d color %d dist %d away %d snap %d anchor (%d, %d)", v.model, v.color,
+             v.dist, v.away, v.snap, v.x, v.y);
+    return b;
+}
+
+// Loads `file` (a copy: the reset empties the fake file) as the settings
+// file. S starts from odd values so that nothing left in it passes for a
+// value read.
+Values LoadFrom(std::string file) {
+    FakeReset();
+    S.Model = S.ClothColor = S.VoiceDist = S.AwayTime = S.Snap = 77;
+    S.Anchor = PointI{77, 77};
+    Fake.settingsExists = 1;
+    Fake.settingsFile = file;
+    LoadSettings();
+    return Loaded();
+}
+
+// Model 0's geometry, which turns a window position into an anchor.
+void ModelZeroAt(int32_t left, int32_t top) {
+    S.WindowWidth = 150;
+    S.WindowHeight = 99;
+    S.AnchorOffset = PointI{2, 11};
+    Fake.windowPos[MascotWindow] = PointI{left, top};
+    Fake.windowSize[MascotWindow] = SizeI{150, 99};
+}
+
+const char Example[] =
+    "NopiModel = 0\r\nClothColor = 10843246\r\nVoiceDist = 0\r\nAwayTime = 5\r\n"
+    "Snap = 0\r\nWinX = 500\r\nWinY = 1010\r\n";
+
+}  // namespace
+
+#define EXPECT_VALUES(got, want, why) EXPECT_EQ(Show(got), Show(want)) << why
+
+TEST(Settings, MissingOrUnreadableFileGivesEveryDefault) {
+    FakeReset();
+    S.Model = S.AwayTime = 77;
+    S.Anchor = PointI{5, 5};
+    Fake.settingsExists = 0;
+    LoadSettings();
+    EXPECT_VALUES(Loaded(), Defaults, "no file");
+    EXPECT_EQ(Fake.settingsWrites, 0) << "reading never writes";
+}
+
+TEST(Settings, ReaderSyntax) {
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        std::string file;
+        Values want;
+        const char* why;
+    } cases[] = {
+        {"", Defaults, "an empty file"},
+        {bom, Defaults, "a file of only the byte-order mark"},
+        {Example, {0, 10843246, 0, 5, 0, 500, 1010}, "what the writer writes"},
+        {bom + Example, {0, 10843246, 0, 5, 0, 500, 1010}, "the same after a byte-order mark"},
+        {bom + "Snap = 1\r\n", {0, 10843246, 0, 5, 1, NoAnchor, NoAnchor},
+         "the key right after the mark is found"},
+        {"\r\n" + bom + "Snap = 1\r\n", Defaults, "a mark that is not at the very start is part of the key"},
+        {bom + "AwayTime = 1\xC3\xA9" "2\r\n", {0, 10843246, 0, 1, 0, NoAnchor, NoAnchor},
+         "a non-ASCII character ends the number"},
+        {"WinX =\r\nWinY = 300\r\n", Defaults, "an empty WinX means no anchor; WinY is ignored"},
+        {"WinX = \t \r\nWinY = 300\r\n", Defaults, "blanks only are empty too"},
+        {"WinX = 40\r\n", {0, 10843246, 0, 5, 0, 40, -1000}, "WinX without WinY gives y -1000"},
+        {"WinY = 40\r\n", Defaults, "WinY without WinX is not consulted"},
+        {"WinX = abc\r\nWinY = 7\r\n", {0, 10843246, 0, 5, 0, 0, 7}, "a non-empty WinX that is no number is 0"},
+        {" \tawaytime \t=\t 30 \t\r\n", {0, 10843246, 0, 30, 0, NoAnchor, NoAnchor},
+         "lower case, blanks and tabs around key, equals sign and value"},
+        {"AwayTime = 0\r\n", {0, 10843246, 0, 0, 0, NoAnchor, NoAnchor}, "no range is enforced"},
+        {"VoiceDist = 1\r\n[x]\r\nSnap = 1\r\n", {0, 10843246, 1, 5, 0, NoAnchor, NoAnchor},
+         "only entries above the first group are seen"},
+        {"  [x\r\nSnap = 1\r\n", Defaults, "an indented, unclosed group line still ends our part"},
+        {";Snap = 1\r\n  ; Snap = 1\r\n\t;AwayTime=9\r\n", Defaults, "comments, indented or not"},
+        {"Snap = 1\r\nSNAP = 0\r\nsnap = 0\r\n", {0, 10843246, 0, 5, 1, NoAnchor, NoAnchor},
+         "the first of two equal keys wins"},
+        {"ClothColor =\r\n", {0, 0, 0, 5, 0, NoAnchor, NoAnchor}, "a present empty value is not the default"},
+        {"ClothColor\r\n", Defaults, "a line without '=' is no entry: the default stays"},
+        {"Snap\r\nSnap = 1\r\n", {0, 10843246, 0, 5, 1, NoAnchor, NoAnchor},
+         "nor does it hide the proper line below"},
+        {"Win X = 5\r\n= 6\r\n", Defaults, "a key with a blank inside, and an empty key, match nothing"},
+        {"Snap = 1\rAwayTime = 9\nVoiceDist = 2\r\r\n\n\r\nNopiModel = 1",
+         {1, 10843246, 2, 9, 1, NoAnchor, NoAnchor}, "CR, LF, any run of them; no end at the last line"},
+        {"AwayTime = 30min\r\nClothColor = $1F\r\nVoiceDist = %101\r\nWinX = -12\r\nWinY = abc\r\n",
+         {0, 31, 5, 30, 0, -12, 0}, "number conversion"},
+        {"WinX = 2147483648\r\nWinY = -2147483649\r\n", {0, 10843246, 0, 5, 0, INT32_MIN, INT32_MAX},
+         "numbers wrap around in 32 bits"},
+        {"Snap = =1\r\nAwayTime = 7 ; seven\r\n", {0, 10843246, 0, 7, 0, NoAnchor, NoAnchor},
+         "the value runs to the end of the line, and only its number counts"},
+        {"NopiModel = 1\r\n", {1, 10843246, 0, 5, 0, NoAnchor, NoAnchor}, "model 1"},
+        {"NopiModel = 2\r\n", Defaults, "a model that does not exist is taken as 0"},
+        {"NopiModel = -1\r\n", Defaults, "so is a negative one"},
+        {"NopiModel = $1\r\n", {1, 10843246, 0, 5, 0, NoAnchor, NoAnchor}, "the check follows conversion"},
+        {std::string("Snap\0 = 1\r\n", 11), Defaults, "a NUL inside a key: no match"},
+        {std::string("AwayTime = 3\0" "7\r\n", 15), {0, 10843246, 0, 3, 0, NoAnchor, NoAnchor},
+         "a NUL ends the number"},
+        {std::string("\0;\0\r\nSnap = 1\r\n", 15), {0, 10843246, 0, 5, 1, NoAnchor, NoAnchor},
+         "a NUL does not end the file"},
+    };
+    for (auto& c : cases)
+        EXPECT_VALUES(LoadFrom(c.file), c.want, c.why);
+}
+
+// Lines far longer than any buffer a reader might be tempted to use, and
+// files of 10 MB shaped to make a careless reader go quadratic.
+TEST(Settings, LongLinesAndLargeFiles) {
+    const size_t mb = 1 << 20;
+    std::string entries10 = "", blanks10(10 * mb, ' ');
+    while (entries10.size() < 10 * mb)
+        entries10 += "Other = 1\r\n";
+    struct Case {
+        std::string file;
+        Values want;
+        const char* why;
+    } cases[] = {
+        {";" + std::string(mb, 'x') + "\r\nSnap = 1\r\n", {0, 10843246, 0, 5, 1, NoAnchor, NoAnchor},
+         "a 1 MB comment line"},
+        {"AwayTime = 30" + std::string(mb, ' ') + "\r\n", {0, 10843246, 0, 30, 0, NoAnchor, NoAnchor},
+         "a 1 MB run of trailing blanks"},
+        {"WinX = " + std::string(mb, '0') + "42\r\n", {0, 10843246, 0, 5, 0, 42, -1000},
+         "a million leading zeros"},
+        {std::string(mb, 'S') + "nap = 1\r\n", Defaults, "a 1 MB key matches nothing"},
+        {entries10 + "Snap = 1\r\n", {0, 10843246, 0, 5, 1, NoAnchor, NoAnchor},
+         "10 MB of other entries, ours at the end"},
+        {entries10 + "[g]\r\nSnap = 1\r\n", Defaults, "the same below a group"},
+        {std::string(10 * mb, '\n') + "Snap = 1", {0, 10843246, 0, 5, 1, NoAnchor, NoAnchor},
+         "10 MB of line ends"},
+        {blanks10 + "Snap = 1", {0, 10843246, 0, 5, 1, NoAnchor, NoAnchor}, "10 MB of leading blanks"},
+        {"Snap = 1" + blanks10, {0, 10843246, 0, 5, 1, NoAnchor, NoAnchor}, "10 MB of trailing blanks"},
+        {std::string(10 * mb, '='), Defaults, "10 MB of equals signs on one line"},
+    };
+    for (auto& c : cases)
+        EXPECT_VALUES(LoadFrom(c.file), c.want, c.why);
+}
+
+TEST(Settings, WriterIsByteExact) {
+    FakeReset();
+    S.Model = 0;
+    S.ClothColor = 10843246;
+    S.VoiceDist = 0;
+    S.AwayTime = 5;
+    S.Snap = 0;
+    ModelZeroAt(498, 922);  // her anchor point stands at (500, 1010)
+    SaveSettings();
+    EXPECT_EQ(Fake.settingsWrites, 1);
+    EXPECT_EQ(Fake.settingsFile, std::string(Example));
+    EXPECT_EQ(Fake.settingsFile.size(), 102u);
+
+    S.Model = 1;
+    S.ClothColor = INT32_MIN;
+    S.Snap = 1;
+    S.OnTaskbar = 0;
+    S.Anchor = PointI{-300, 0};
+    SaveSettings();
+    EXPECT_EQ(Fake.settingsFile,
+              "NopiModel = 1\r\nClothColor = -2147483648\r\nVoiceDist = 0\r\nAwayTime = 5\r\n"
+              "Snap = 1\r\nWinX = -300\r\nWinY = 0\r\n");
+}
+
+TEST(Settings, SaveTakesTheAnchorFromTheWindowOnlyAtHome) {
+    struct Case {
+        int32_t snap, onTaskbar;
+        PointI anchor;
+        const char* why;
+    } cases[] = {
+        {0, 0, {500, 1010}, "snapping off: where she stands is home"},
+        {0, 1, {500, 1010}, "snapping off, whatever OnTaskbar says"},
+        {1, 1, {500, 1010}, "snapping on and at home"},
+        {1, 0, {40, 50}, "seated on a window: the loaded anchor is kept"},
+    };
+    for (auto& c : cases) {
+        FakeReset();
+        S.Snap = c.snap;
+        S.OnTaskbar = c.onTaskbar;
+        S.Anchor = PointI{40, 50};
+        ModelZeroAt(498, 922);
+        SaveSettings();
+        EXPECT_EQ(S.Anchor.x, c.anchor.x) << c.why;
+        EXPECT_EQ(S.Anchor.y, c.anchor.y) << c.why;
+        Fake.settingsExists = 1;
+        LoadSettings();
+        EXPECT_EQ(S.Anchor.x, c.anchor.x) << c.why << " (as written)";
+        EXPECT_EQ(S.Anchor.y, c.anchor.y) << c.why << " (as written)";
+    }
+}
+
+// A hand-edited file comes back as the seven lines with the values it held,
+// and extreme values survive the trip.
+TEST(Settings, SaveThenLoadGivesTheSameValues) {
+    struct Case {
+        std::string before;
+        Values values, want;
+        const char* why;
+    } cases[] = {
+        {"", {1, INT32_MAX, INT32_MIN, -300, 1, INT32_MIN, INT32_MAX},
+         {1, INT32_MAX, INT32_MIN, -300, 1, INT32_MIN, INT32_MAX}, "the ends of the range"},
+        {"", {0, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, -300, -300},
+         {0, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, -300, -300}, "the other ends; Snap any number"},
+        {"", {0, 0, 0, 0, 7, NoAnchor, NoAnchor}, {0, 0, 0, 0, 7, NoAnchor, NoAnchor},
+         "no anchor stays no anchor"},
+        {"", {0, 1, 2, 3, 4, NoAnchor, 5}, {0, 1, 2, 3, 4, NoAnchor, 5}, "x -1000 alone is an anchor"},
+        {"", {9, 1, 2, 3, 4, 5, 6}, {0, 1, 2, 3, 4, 5, 6}, "a model that does not exist comes back as 0"},
+        {"; mine\r\n[Other]\r\nKey = 1\r\nsnap=0\r\n", {1, 2, 3, 4, 5, 6, 7}, {1, 2, 3, 4, 5, 6, 7},
+         "whatever the file held before is gone"},
+    };
+    for (auto& c : cases) {
+        FakeReset();
+        Fake.settingsExists = 1;
+        Fake.settingsFile = c.before;
+        S.Model = c.values.model;
+        S.ClothColor = c.values.color;
+        S.VoiceDist = c.values.dist;
+        S.AwayTime = c.values.away;
+        S.Snap = c.values.snap;
+        S.OnTaskbar = 0;
+        S.Anchor = PointI{c.values.x, c.values.y};
+        if (c.values.snap == 0)
+            ModelZeroAt(c.values.x - 2, c.values.y - 88);
+        SaveSettings();
+        EXPECT_EQ(Fake.settingsFile.find("Key"), std::string::npos) << c.why;
+        EXPECT_VALUES(LoadFrom(Fake.settingsFile), c.want, c.why);
+    }
+}
+
+TEST(Settings, AnchorWhollyOffEveryDisplayIsForgotten) {
+    const std::vector<RectI> one = {{0, 0, 1280, 1024}};
+    const std::vector<RectI> two = {{0, 0, 1280, 1024}, {1280, 0, 2560, 1024}};
+    const std::vector<RectI> left = {{0, 0, 1280, 1024}, {-1920, -56, 0, 1024}};
+    struct Case {
+        std::vector<RectI> displays;
+        int32_t model;
+        PointI anchor;
+        int32_t kept;
+        const char* why;
+    } cases[] = {
+        {one, 0, {500, 1010}, 1, "on the screen"},
+        {one, 0, {40, -1000}, 0, "WinX without WinY: far above the screen"},
+        {one, 0, {-148, 500}, 0, "her right edge at x 0: not a pixel on it"},
+        {one, 0, {-147, 500}, 1, "one column on it is enough"},
+        {one, 0, {500, 1111}, 1, "top row 1023: on it"},
+        {one, 0, {500, 1112}, 0, "top row 1024: below it"},
+        {one, 0, {500, -20}, 0, "model 0's bottom row at -10: above it"},
+        {one, 1, {500, -20}, 1, "model 1 reaches 16 rows further down"},
+        {two, 0, {2000, 500}, 1, "on a second display"},
+        {one, 0, {2000, 500}, 0, "that display unplugged"},
+        {left, 0, {-1000, 500}, 1, "on a display left of the primary"},
+        {one, 0, {INT32_MIN, INT32_MAX}, 0, "the ends of the range, without overflow"},
+        {one, 1, {INT32_MAX, INT32_MIN}, 0, "the other ends"},
+        {{}, 0, {500, 1010}, 0, "no display at all"},
+        {{}, 0, {NoAnchor, NoAnchor}, 1, "no anchor stays as it is"},
+    };
+    for (auto& c : cases) {
+        FakeReset();
+        Fake.displays = c.displays;
+        S.WindowWidth = c.model == 0 ? 150 : 158;
+        S.WindowHeight = c.model == 0 ? 99 : 126;
+        S.AnchorOffset = c.model == 0 ? PointI{2, 11} : PointI{11, 27};
+        S.Anchor = c.anchor;
+        ForgetAnchorOffDisplays();
+        PointI want = c.kept == 1 ? c.anchor : PointI{NoAnchor, NoAnchor};
+        EXPECT_EQ(S.Anchor.x, want.x) << c.why;
+        EXPECT_EQ(S.Anchor.y, want.y) << c.why;
+    }
+}
