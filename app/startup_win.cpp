@@ -78,6 +78,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     LoadClips();                                               // 10
     LoadModel(S.Model);                                        // 11
+    // With the window's size known: an anchor that would open her wholly
+    // off every display counts as none, so step 14 centres her.
+    ForgetAnchorOffDisplays();
     OpenAboutWindow();                                         // 12
 
     RtAddTrayIcon(AboutWindow, TrayIconImage, "Nopi");         // 13
