@@ -133,8 +133,8 @@ def pool(p, far):
         return path(d, "url(#%spool)" % p)
     out = ""
     for ctrl, w0, w1 in POOL_LOCKS:
-        out += path(svg.ribbon(ctrl, w0, w1, tip=0.5, root=0.25), "url(#%spool_lock)" % p, H.HAIR_LINE, 0.45,
-                    'stroke-opacity="0.7"')
+        out += path(svg.ribbon(ctrl, w0, w1, tip=0.6, root=0.25), "url(#%spool_lock)" % p, H.HAIR_LINE, 0.35,
+                    'stroke-opacity="0.3"')
         out += path(svg.centre_line(ctrl, 0.2, 0.7), "none", H.HAIR_SHADE, 0.4, 'stroke-opacity="0.6"')
     return out
 

@@ -51,8 +51,9 @@ BACK_LOCKS = [
     (((63, 12), (71, 48), (73, 76), (75, 98.4)), 8, 6),
 ]
 FLOOR_LOCKS = [
-    (((30, 99.4), (22, 100.6), (14, 101.2), (4, 101.4)), 6, 3),
-    (((36, 100.8), (28, 102.6), (20, 103.4), (9, 103.8)), 5, 2.5),
+    (((32, 98.6), (24, 99.2), (16, 99.6), (6, 99.4)), 6, 3.5),
+    (((35, 100.0), (27, 101.4), (19, 102.2), (9, 102.6)), 6, 3.5),
+    (((39, 100.8), (33, 102.6), (27, 103.8), (18, 104.6)), 5, 3),
     (((80, 97.8), (88, 98.6), (96, 98.6), (104, 98.2)), 4.5, 2.5),
 ]
 
@@ -72,7 +73,7 @@ def back_hair(p):
         out += path(svg.centre_line(ctrl, 0.3, 0.85), "none", H.HAIR_SHADE, 0.4, 'stroke-opacity="0.6"')
     for i, (ctrl, w0, w1) in enumerate(FLOOR_LOCKS):
         fill = "url(#%sfloorhair%s)" % (p, "_r" if ctrl[0][0] > 60 else "")
-        out += path(svg.ribbon(ctrl, w0, w1, tip=0.55, root=0.2), fill, H.HAIR_LINE, 0.4, 'stroke-opacity="0.35"')
+        out += path(svg.ribbon(ctrl, w0, w1, tip=0.6, root=0.2), fill, H.HAIR_LINE, 0.35, 'stroke-opacity="0.25"')
         out += path(svg.centre_line(ctrl, 0.2, 0.7), "none", H.HAIR_SHADE, 0.4, 'stroke-opacity="0.55"')
     return "<defs>%s</defs>" % grads + out
 
@@ -80,18 +81,18 @@ def back_hair(p):
 def legs(p):
     """Both legs folded to her left: thighs towards the knees at the right,
     the near shin folded back beneath them, its foot by her other hip."""
-    far_knee = "M84,80 C96,79.4 108,80.6 114.6,83 C118.4,84.6 119.4,88.4 116.8,90.6 C110,92 96,91.6 84,91 Z"
-    shin = ("M56,92 C74,91.2 100,91.2 117,92.6 C122.4,93.6 124,97.2 121.4,99.6 C104,100.8 80,100.8 56,100.4 Z")
+    far_knee = "M84,79.6 C96,78.6 106,79 111.6,80.6 C115.8,82 117,85.6 114.6,88 C108,89.6 96,89.6 84,89 Z"
+    shin = ("M56,92 C74,91.2 98,91.2 114,92.4 C119.6,93.2 121.6,97 119,99.6 C104,100.8 80,100.8 56,100.4 Z")
     foot = ("M58,91.6 C53,90.8 48.4,91.8 46.2,94 C44.8,95.8 45.6,98.8 48.4,99.9 C51.6,100.9 56.6,100.8 60,100.4 Z")
-    thigh = ("M42,84 C56,79.4 78,78 96,80.4 C106,81.6 114,83 119,85.6 C123.4,88 124.8,92.6 122.2,95.8 "
-             "C119.8,98.6 114.6,99 108.8,98 C96,96.4 80,95.8 66,95.4 C56,95 47,94.2 42,92 Z")
+    thigh = ("M50,84 C62,79.6 80,78.4 96,80 C104,80.8 110,81.2 114.6,82.8 C119.6,84.6 122.6,88.6 121.8,92.8 "
+             "C121,96.8 117,98.6 111.6,98.2 C100,97.2 82,96 66,95.4 C58,95.2 53,94.6 50,93 Z")
     out = path(far_knee, "#efc3ae", H.SKIN_LINE, 0.5)
     out += path(shin, "url(#%ssock)" % p, SOCK_LINE, 0.5)
     out += path("M105,91.6 C106.8,94.4 106.8,97.8 105.4,100.6", "none", SOCK_LINE, 0.45)
     out += path(foot, "url(#%ssock)" % p, SOCK_LINE, 0.5)
     out += path("M50.4,92 C48.8,94 48.6,97 49.8,99.6", "none", SOCK_LINE, 0.4, 'stroke-opacity="0.7"')
     out += path(thigh, "url(#%sthigh)" % p, H.SKIN_LINE, 0.5)
-    out += path("M112.6,86.2 C117,88 119.6,90.6 119.4,93.6", "none", H.SKIN_SHADE, 0.7)
+    out += path("M111.4,85.4 C115.8,86.6 118.6,89.4 118.6,92.8", "none", H.SKIN_SHADE, 0.7)
     out += path("M86,88.6 C96,89.6 106,91.2 114,93.8", "none", H.SKIN_SHADE, 0.6, 'stroke-opacity="0.6"')
     out += path("M74,81.4 C88,80.2 102,81 112,83.4", "none", "#fff4ec", 0.9, 'stroke-opacity="0.8"')
     return out
