@@ -49,7 +49,7 @@ def _figure():
                  + '</g>')
     head = '<g transform="%s">%s</g>' % (
         HEAD_T, H.back_hair(p) + path("M52.4,30 L62.8,30 L63.4,38 C60,40 55,40 51.8,38 Z", H.SKIN_SHADE, H.SKIN_LINE, 0.5)
-        + H.face(p) + H.eyes(p, 0) + H.mouth(p, 0) + H.side_locks(p, 48.0) + H.fringe(p))
+        + H.face(p) + H.eyes(p, 0) + H.mouth(p, 0) + H.side_locks(p, 48.0) + H.fringe(p) + H.bow(p))
     name = ('<text x="16" y="64" font-family="DejaVu Serif" font-style="italic" font-weight="bold" '
             'font-size="56" fill="url(#%sname)" stroke="#5e4a1a" stroke-width="1.1" paint-order="stroke" '
             'letter-spacing="2">Nopi</text>' % p)

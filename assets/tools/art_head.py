@@ -162,8 +162,18 @@ def side_locks(p, length=44.0):
     return out
 
 
+def bow(p):
+    """A small ribbon bow clipped into her fringe, the same rose as her skirt."""
+    left = "M69.2,11.2 C67.4,9 65.2,8.6 64.6,10.2 C64.2,11.6 64.8,13.6 66.4,14.2 C67.6,14.6 68.6,13.4 69.2,12.4 Z"
+    right = "M70.4,11.2 C72.4,9.2 74.6,9.2 75.0,10.8 C75.4,12.2 74.6,14.2 73.0,14.6 C71.8,14.8 70.8,13.6 70.4,12.4 Z"
+    out = path(left, "#d65a74", "#7a2334", 0.45) + path(right, "#d65a74", "#7a2334", 0.45)
+    out += path("M66,11 C66.6,11.4 67.4,11.8 68.2,12", "none", "#f4a0b0", 0.5)
+    out += '<ellipse cx="69.8" cy="11.9" rx="1.05" ry="1.25" fill="#b83c58" stroke="#7a2334" stroke-width="0.4"/>'
+    return out
+
+
 def head(p, eye_state=0, mouth_state=0, locks=44.0, with_back=True):
     out = back_hair(p) if with_back else ""
     out += face(p) + eyes(p, eye_state) + mouth(p, mouth_state)
-    out += side_locks(p, locks) + fringe(p)
+    out += side_locks(p, locks) + fringe(p) + bow(p)
     return out

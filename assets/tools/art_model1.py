@@ -144,6 +144,6 @@ def shirt(p):
 def layers(p, eye=0, mouth=0):
     below = shadow(p) + back_hair(p) + legs(p) + hands(p) + neck(p)
     head = (H.back_hair(p) + H.face(p) + H.eyes(p, eye) + H.mouth(p, mouth)
-            + H.side_locks(p, 44.0) + H.fringe(p))
+            + H.side_locks(p, 44.0) + H.fringe(p) + H.bow(p))
     above = '<g transform="%s">%s</g>' % (HEAD_T, head)
     return below, shirt(p), above
