@@ -58,3 +58,9 @@ void SysSoundPlay(int32_t sound);                    // from the start, once
 int32_t SysReadSettingsFile(const char** data, size_t* size);
 // Replaces the file as a whole; a failure leaves the old file as it was.
 void SysWriteSettingsFile(const char* data, size_t size);
+
+// --- start with Windows -------------------------------------------------
+// The value "Nopi" under the current user's Run key: 1 while it exists.
+int32_t SysRunEntryExists();
+// 1 writes the executable's quoted path into it, 0 deletes it.
+void SysSetRunEntry(int32_t on);

@@ -25,16 +25,38 @@ void ForgetAnchorOffDisplays();
 void RebuildMenus();
 std::string AlertItemText(int64_t alertAt);
 
-// version.cpp
+// version.cpp, portable
 std::string ReplaceDot20(const std::string& version);
+// version_win.cpp
 std::string ReadVersionInfo(const char* path, uint32_t fields, int32_t labels);
 
-// alert.cpp
+// alert.cpp, portable: the picker's format and what the two buttons do
+extern const char AlertMask[];
 std::string PickerFormatFromMask(const char* mask);
+// Takes the picked moment only if it lies in the future; 1 when taken.
+int32_t AlertSetPressed(int64_t picked);
+void AlertClearPressed();
+// alert_win.cpp
 void RunAlertDialog();
+void SetPickerTimestamp(int32_t control, int64_t timestamp);  // seconds become 0
+int64_t PickerTimestamp(int32_t control);                      // with 0 seconds
 
-// options.cpp
+// options.cpp, portable: what Save takes from the dialog and does with it
+struct OptionsChoice {
+    int32_t pickedColor;
+    int32_t model;           // index selected in the model list, -1 = none
+    int32_t distance;        // index selected in the distance list, -1 = none
+    int32_t snap;            // 1 = the box is checked
+    int32_t runAtStartup;    // 1 = the box is checked
+    std::string awayText;    // the away time field as typed
+};
+int32_t AwayTimeFromText(const char* text);
+// A colour read from the screen that the pick takes: new, and neither black
+// nor the invalid colour.
+int32_t IsPickableColor(int32_t colour, int32_t picked);
+void SaveOptions(const OptionsChoice& choice);
+// options_win.cpp
 void RunOptionsDialog();
 
-// about.cpp
+// about_win.cpp
 void OpenAboutWindow();

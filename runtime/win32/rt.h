@@ -60,7 +60,10 @@ int32_t RtChecked(int32_t number);    // check box or toggle: 1 = checked / down
 void RtSetChecked(int32_t number, int32_t checked);
 int32_t RtListSelection(int32_t number);  // -1 when nothing is selected
 void RtSetListSelection(int32_t number, int32_t index);
-void RtSetPicture(int32_t control, int32_t image);  // shows the image again
+// Shows the image again; the control takes the image's size plus its border.
+void RtSetPicture(int32_t control, int32_t image);
+// A text control that lies on a band of one colour is drawn on that colour.
+void RtSetTextBackground(int32_t control, COLORREF colour);
 
 // --- events -------------------------------------------------------------
 // Queues an event raised inside a window procedure for the poll to return.

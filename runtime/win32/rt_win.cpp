@@ -23,6 +23,12 @@ static struct {
     HWND windows[WindowCount];
     HWND controls[ControlCount];
     int32_t controlWindow[ControlCount];
+    int32_t controlKind[ControlCount];
+    int32_t defaultControl[WindowCount];   // the window's default push button, -1 = none
+    int32_t textBackground[ControlCount];  // 1 = the text lies on a band of one colour
+    COLORREF textColour[ControlCount];
+    HBRUSH textBrush[ControlCount];
+    HFONT font;                        // the system's message face at the layout's size
     HMENU menus[MenuCount];
     HANDLE images[ImageCount];
     int32_t imageIsIcon[ImageCount];
@@ -107,6 +113,19 @@ static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 RtRaise(ControlActivated, control, HIWORD(wp));
         }
         return 0;
+    case WM_CTLCOLORSTATIC: {
+        int32_t control = ControlNumberOf((HWND)lp);
+        if (control >= 0 && R.textBackground[control] == 1) {
+            SetBkColor((HDC)wp, R.textColour[control]);
+            return (LRESULT)R.textBrush[control];
+        }
+        break;
+    }
+    case DM_GETDEFID:
+        // Lets Enter press the default button through the dialog keys.
+        if (number >= 0 && R.defaultControl[number] >= 0 && R.controls[R.defaultControl[number]] != 0)
+            return MAKELRESULT(R.defaultControl[number], DC_HASDEFID);
+        return 0;
     case WM_NOTIFY: {
         const NMHDR* h = (const NMHDR*)lp;
         int32_t control = ControlNumberOf(h->hwndFrom);
@@ -150,6 +169,18 @@ void RtStart(HINSTANCE instance) {
     wc.lpszClassName = WindowClassName;
     RegisterClassExA(&wc);
     R.taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+    for (int32_t i = 0; i < WindowCount; i++)
+        R.defaultControl[i] = -1;
+    // The layout is in fixed pixels, so the face follows the system while
+    // the size stays the one the dialogs were laid out for.
+    NONCLIENTMETRICSA ncm;
+    memset(&ncm, 0, sizeof ncm);
+    ncm.cbSize = sizeof ncm;
+    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0)) {
+        ncm.lfMessageFont.lfHeight = -11;
+        ncm.lfMessageFont.lfWidth = 0;
+        R.font = CreateFontIndirectA(&ncm.lfMessageFont);
+    }
 }
 
 HWND RtOpenWindow(int32_t number, const char* title, int32_t x, int32_t y, int32_t clientW,
@@ -188,6 +219,7 @@ void RtCloseWindow(int32_t number) {
             RtCloseWindow(i);
     HWND hwnd = R.windows[number];
     R.windows[number] = 0;
+    R.defaultControl[number] = -1;
     for (int32_t c = 0; c < ControlCount; c++)
         if (R.controls[c] != 0 && R.controlWindow[c] == number)
             R.controls[c] = 0;
@@ -198,19 +230,44 @@ HWND RtWindow(int32_t number) {
     return number >= 0 && number < WindowCount ? R.windows[number] : 0;
 }
 
+static bool IsStaticKind(int32_t kind) {
+    return kind == ControlText || kind == ControlTextCentred || kind == ControlPicture ||
+           kind == ControlPictureFramed;
+}
+
+// Labels and pictures may reach under the control beside them, and a text
+// may lie on a picture. Every control clips its siblings, so the stacking
+// decides what shows: the working controls on top in the order they were
+// made (which keeps the tab order), then the labels and pictures, each new
+// one above the older ones.
+static void StackControl(int32_t window, HWND control) {
+    HWND above = HWND_TOP;   // below the lowest working control, or on top
+    for (HWND w = GetWindow(RtWindow(window), GW_CHILD); w != 0; w = GetWindow(w, GW_HWNDNEXT)) {
+        int32_t n = ControlNumberOf(w);
+        if (w != control && n >= 0 && !IsStaticKind(R.controlKind[n]))
+            above = w;
+    }
+    SetWindowPos(control, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 HWND RtCreateControl(int32_t window, const ControlSpec& spec) {
     HWND parent = RtWindow(window);
     if (parent == 0 || spec.number < 0 || spec.number >= ControlCount)
         return 0;
     const char* cls = "STATIC";
-    DWORD style = WS_CHILD | WS_VISIBLE;
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
     DWORD exStyle = 0;
     const char* text = spec.text ? spec.text : "";
     switch (spec.kind) {
-    case ControlText: style |= SS_LEFT; break;
+    case ControlText: style |= SS_LEFTNOWORDWRAP; break;   // one line, never wrapped out of sight
     case ControlTextCentred: style |= SS_CENTER; break;
     case ControlPicture: style |= SS_BITMAP | SS_NOTIFY; text = ""; break;
-    case ControlPictureFramed: style |= SS_BITMAP | SS_NOTIFY | SS_SUNKEN; text = ""; break;
+    case ControlPictureFramed:
+        // A sunken edge of two pixels on every side.
+        style |= SS_BITMAP | SS_NOTIFY;
+        exStyle = WS_EX_CLIENTEDGE;
+        text = "";
+        break;
     case ControlPush: cls = "BUTTON"; style |= WS_TABSTOP | BS_PUSHBUTTON; break;
     case ControlDefaultPush: cls = "BUTTON"; style |= WS_TABSTOP | BS_DEFPUSHBUTTON; break;
     case ControlToggle: cls = "BUTTON"; style |= WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE; break;
@@ -232,7 +289,9 @@ HWND RtCreateControl(int32_t window, const ControlSpec& spec) {
                              spec.y, spec.w, spec.h, parent, (HMENU)(INT_PTR)spec.number, R.instance, 0);
     if (c == 0)
         return 0;
-    SendMessageA(c, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), 0);
+    SendMessageA(c, WM_SETFONT, (WPARAM)(R.font ? R.font : GetStockObject(DEFAULT_GUI_FONT)), 0);
+    if (spec.kind == ControlDefaultPush)
+        R.defaultControl[window] = spec.number;
     if (spec.kind == ControlDropList) {
         for (const char* p = text; *p;) {
             const char* e = strchr(p, '\n');
@@ -243,6 +302,8 @@ HWND RtCreateControl(int32_t window, const ControlSpec& spec) {
     }
     R.controls[spec.number] = c;
     R.controlWindow[spec.number] = window;
+    R.controlKind[spec.number] = spec.kind;
+    StackControl(window, c);
     return c;
 }
 
@@ -295,7 +356,29 @@ void RtSetPicture(int32_t control, int32_t image) {
     if (c == 0 || img == 0)
         return;
     SendMessageA(c, STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)img);
+    // A picture control takes the picture's size plus its border, however
+    // large it was asked to be.
+    BITMAP bm;
+    if (GetObjectA(img, sizeof bm, &bm)) {
+        RECT r = {0, 0, bm.bmWidth, bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight};
+        AdjustWindowRectEx(&r, (DWORD)GetWindowLongPtrA(c, GWL_STYLE), FALSE,
+                           (DWORD)GetWindowLongPtrA(c, GWL_EXSTYLE));
+        SetWindowPos(c, 0, 0, 0, r.right - r.left, r.bottom - r.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     InvalidateRect(c, 0, TRUE);
+}
+
+void RtSetTextBackground(int32_t control, COLORREF colour) {
+    if (control < 0 || control >= ControlCount)
+        return;
+    if (R.textBrush[control] != 0)
+        DeleteObject(R.textBrush[control]);
+    R.textBackground[control] = 1;
+    R.textColour[control] = colour & 0x00FFFFFF;
+    R.textBrush[control] = CreateSolidBrush(R.textColour[control]);
+    if (HWND c = RtControl(control))
+        InvalidateRect(c, 0, TRUE);
 }
 
 int32_t RtPoll(int32_t* source, int32_t* arg) {
@@ -305,8 +388,16 @@ int32_t RtPoll(int32_t* source, int32_t* arg) {
         MSG msg;
         if (!PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
             return 0;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        // Tab and Enter work in the dialogs as in any dialog of the system.
+        HWND dialog = msg.hwnd != 0 ? GetAncestor(msg.hwnd, GA_ROOT) : 0;
+        bool handled = false;
+        if (dialog != 0 && RtWindowNumber(dialog) >= 0 &&
+            (GetWindowLongPtrA(dialog, GWL_STYLE) & WS_CAPTION) == WS_CAPTION)
+            handled = IsDialogMessageA(dialog, &msg) != 0;
+        if (!handled) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
         if (R.raised.empty()) {
             *source = RtWindowNumber(msg.hwnd);
             return (int32_t)msg.message;
@@ -474,6 +565,13 @@ void RtFillImage(int32_t image, COLORREF colour) {
     RECT r = {0, 0, bm.bmWidth, bm.bmHeight};
     FillRect(dc, &r, brush);
     DeleteObject(brush);
+    // Opaque, so that a control that honours the fourth byte still shows it.
+    if (bm.bmBitsPixel == 32 && bm.bmBits != 0) {
+        GdiFlush();
+        uint32_t* p = (uint32_t*)bm.bmBits;
+        for (size_t i = 0, n = (size_t)bm.bmWidth * (size_t)bm.bmHeight; i < n; i++)
+            p[i] |= 0xFF000000u;
+    }
     if (!wasDrawing)
         RtStopDrawing(image);
 }
@@ -533,6 +631,16 @@ void RtShutdown() {
         }
     for (int32_t i = 0; i < ImageCount; i++)
         RtFreeImage(i);
+    for (int32_t c = 0; c < ControlCount; c++)
+        if (R.textBrush[c] != 0) {
+            DeleteObject(R.textBrush[c]);
+            R.textBrush[c] = 0;
+            R.textBackground[c] = 0;
+        }
+    if (R.font != 0) {
+        DeleteObject(R.font);
+        R.font = 0;
+    }
     RtStopSound();
 }
 

@@ -145,7 +145,17 @@ void SysWriteSettingsFile(const char* data, size_t size) {
     Log("writesettings");
 }
 
+int32_t SysRunEntryExists() { return Fake.runEntry; }
+void SysSetRunEntry(int32_t on) {
+    Fake.runEntry = on;
+    Log("runentry " + N(on));
+}
+
 // What the core calls on the Win32 side, recorded only.
 void ComposeFrame(int32_t eye, int32_t mouth) { Log("compose " + N(eye) + " " + N(mouth)); }
 void RunOptionsDialog() { Log("options"); }
+void SwitchModel(int32_t model) {
+    S.Model = model;
+    Log("switchmodel " + N(model));
+}
 void RunAlertDialog() { Log("alert"); }

@@ -37,6 +37,7 @@ struct FakeSystem {
     int32_t settingsExists;
     std::string settingsFile;         // content read and written
     int32_t settingsWrites;
+    int32_t runEntry;                 // SysRunEntryExists; SysSetRunEntry sets it
     std::vector<std::string> log;     // one line per acting call
 };
 
