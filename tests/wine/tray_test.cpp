@@ -1,0 +1,56 @@
+// The tray icon comes back when the notification area is made anew.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string.h>
+
+#include "app/state.h"
+#include "assets/assets.h"
+#include "runtime/win32/rt.h"
+
+// Asks the shell to change the icon: it agrees only for an icon it holds.
+static bool IconPresent(HWND host) {
+    NOTIFYICONDATAA nid;
+    memset(&nid, 0, sizeof nid);
+    nid.cbSize = sizeof nid;
+    nid.hWnd = host;
+    nid.uID = TrayIcon;
+    nid.uFlags = NIF_TIP;
+    strcpy(nid.szTip, "Nopi");
+    return Shell_NotifyIconA(NIM_MODIFY, &nid) != 0;
+}
+
+static void Forget(HWND host) {
+    NOTIFYICONDATAA nid;
+    memset(&nid, 0, sizeof nid);
+    nid.cbSize = sizeof nid;
+    nid.hWnd = host;
+    nid.uID = TrayIcon;
+    Shell_NotifyIconA(NIM_DELETE, &nid);
+}
+
+TEST(TrayIcon, AddedAgainWhenTheTaskbarIsCreated) {
+    RtStart(GetModuleHandleA(0));
+    Blob icon = TrayIconData();
+    ASSERT_NE(RtCatchImage(TrayIconImage, icon.data, icon.size), nullptr);
+    HWND about = RtOpenWindow(AboutWindow, "About Nopi", 0, 0, 265, 102, WindowCaption | WindowTool, -1);
+    HWND other = RtOpenWindow(AlertWindow, "Nopi Alert", 0, 0, 200, 66, WindowCaption | WindowTool, -1);
+    ASSERT_NE(about, nullptr);
+    RtAddTrayIcon(AboutWindow, TrayIconImage, "Nopi");
+    ASSERT_TRUE(IconPresent(about));
+
+    // The shell restarted: its new notification area knows no icon.
+    Forget(about);
+    ASSERT_FALSE(IconPresent(about));
+    UINT created = RegisterWindowMessageA("TaskbarCreated");
+    SendMessageA(other, created, 0, 0);
+    EXPECT_FALSE(IconPresent(about)) << "only the host adds it";
+    SendMessageA(about, created, 0, 0);
+    EXPECT_TRUE(IconPresent(about));
+
+    // Once the host is gone, nothing comes back.
+    RtShutdown();
+    EXPECT_FALSE(IsWindow(about));
+}
