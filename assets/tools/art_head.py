@@ -24,7 +24,6 @@ def defs(p, eye_clip=(45, 18, 24, 9), mouth_clip=(51, 27, 14, 4)):
         rad(p + "face", 57.5, 22, 17, [(0, SKIN), (0.72, SKIN), (1, SKIN_SHADE)],
             "translate(57.5 22) scale(1 1.15) translate(-57.5 -22)"),
         lin(p + "iris", 0, 20, 0, 26.4, [(0, IRIS_TOP), (0.55, "#3f6cc0"), (1, IRIS_LOW)]),
-        rad(p + "blush", 0, 0, 1, [(0, "#f59a9a", 0.55), (1, "#f59a9a", 0)]),
         '<clipPath id="%seyeclip"><rect x="%s" y="%s" width="%s" height="%s"/></clipPath>' % ((p,) + tuple(eye_clip)),
         '<clipPath id="%smouthclip"><rect x="%s" y="%s" width="%s" height="%s"/></clipPath>' % ((p,) + tuple(mouth_clip)),
     ])
@@ -45,10 +44,7 @@ def face(p):
     out += path("M52.6,33.5 C55.5,36.2 60,36.2 62.9,33.5 L63,37 C60,38.5 55.6,38.5 52.5,37 Z", "#e9b49d")
     out += path(d, "url(#%sface)" % p, SKIN_LINE, 0.55)
     for cx in (47.6, 67.6):
-        out += ('<ellipse cx="%s" cy="27.2" rx="2.7" ry="1.25" fill="url(#%sblush)" '
-                'gradientTransform=""/>' % (cx, p)).replace(
-            'fill="url(#%sblush)"' % p,
-            'fill="#f6a0a0" fill-opacity="0.45"')
+        out += '<ellipse cx="%s" cy="27.2" rx="2.7" ry="1.25" fill="#f6a0a0" fill-opacity="0.45"/>' % cx
     return out
 
 

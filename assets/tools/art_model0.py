@@ -57,7 +57,6 @@ def _leg(p, dx, dy, thigh_fill, sock_fill, line_opacity=1.0):
     thigh = ("M%s C%s %s %s L%s C%s %s %s Z" % tuple(
         "%.2f,%.2f" % (x + dx, y + dy) for x, y in
         ((109, 46), (116, 48.6), (121.6, 48.4), (123, 47), (121.4, 85.4), (109.6, 86), (110, 72), (109.4, 60))))
-    thigh = thigh.replace("M", "M", 1)
     sock = ("M%s C%s %s %s C%s %s %s C%s %s %s C%s %s %s C%s %s %s C%s %s %s Z" % tuple(
         "%.2f,%.2f" % (x + dx, y + dy) for x, y in
         ((111, 79.8), (118, 79), (126, 79.6), (133, 80.8), (135, 78.6), (138.4, 77.6), (140.8, 78.6),

@@ -97,6 +97,10 @@ def build_model(n, out_dir):
 
     def frame(img, x, y, fw, fh):
         crop = svg.to_rgba8(img[y:y + fh, x:x + fw])
+        # The frames are stored without alpha: any see-through pixel here
+        # would turn solid on screen and show as a seam.
+        if (crop[..., 3] < 255).any():
+            raise SystemExit("model %d: a face frame at (%d,%d) is not opaque" % (n, x, y))
         return np.ascontiguousarray(crop[..., :3])
 
     d = os.path.join(out_dir, "model%d" % n)
