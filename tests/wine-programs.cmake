@@ -16,8 +16,13 @@ if(EXISTS ${NOPI_GTEST_SRC}/CMakeLists.txt)
     endforeach()
 endif()
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/tests/probe/probe.c)
-    add_executable(probe tests/probe/probe.c)
-    target_link_libraries(probe PRIVATE user32 gdi32 comctl32)
-    target_link_options(probe PRIVATE -static -municode)
-endif()
+# The probe is a console program; its hook DLL is loaded by Wine into the
+# process under test to read menus and controls from inside it.
+add_library(probehook SHARED tests/probe/probehook.c)
+set_target_properties(probehook PROPERTIES PREFIX "" OUTPUT_NAME probehook)
+target_link_libraries(probehook PRIVATE user32 kernel32)
+target_link_options(probehook PRIVATE -static-libgcc)
+add_executable(probe tests/probe/probe.c)
+target_link_libraries(probe PRIVATE user32 gdi32 comctl32 winmm)
+target_link_options(probe PRIVATE -static)
+add_dependencies(probe probehook)

@@ -8,7 +8,7 @@ foreach(src ${NOPI_WINE_TEST_SOURCES})
     get_filename_component(name ${src} NAME_WE)
     add_test(NAME wine.${name}
         COMMAND ${NOPI_HARNESS}/run-wine-test.sh ${NOPI_WIN_DIR}/${name}.exe)
-    set_tests_properties(wine.${name} PROPERTIES LABELS wine
+    set_tests_properties(wine.${name} PROPERTIES LABELS wine TIMEOUT 300
         ENVIRONMENT "NOPI_BUILD=${CMAKE_BINARY_DIR};NOPI_WIN_DIR=${NOPI_WIN_DIR}")
 endforeach()
 
@@ -16,6 +16,6 @@ file(GLOB NOPI_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/test_*.
 foreach(script ${NOPI_E2E_TESTS})
     get_filename_component(name ${script} NAME_WE)
     add_test(NAME e2e.${name} COMMAND python3 ${script})
-    set_tests_properties(e2e.${name} PROPERTIES LABELS e2e
+    set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 600
         ENVIRONMENT "NOPI_BUILD=${CMAKE_BINARY_DIR};NOPI_WIN_DIR=${NOPI_WIN_DIR};NOPI_SOURCE=${CMAKE_SOURCE_DIR}")
 endforeach()

@@ -1,0 +1,536 @@
+"""What the e2e tests share: a session with Nopi.exe in a fresh folder under
+Wine on a display of its own, the probe to see and touch real Win32 state,
+and the files a user would look at. Standard library only.
+
+    import nopi_e2e as e2e
+
+    class FirstStart(e2e.TestCase):          # a unittest.TestCase with self.s
+        def test_centred(self):
+            nopi = self.s.launch()
+            her = self.s.wait_mascot()
+            self.assertEqual((her.width, her.height), (150, 99))
+            self.s.quit_from_tray()
+            self.assertEqual(nopi.wait(10), 0)
+
+    if __name__ == "__main__":
+        e2e.main()
+
+Each test method gets a new NopiSession (display, compositing manager,
+prefix, HOME with a sound file, folder with a copy of Nopi.exe), and
+everything it started is ended when the method returns, passes or fails. A
+failed method keeps its folder (screenshots, Nopi.ini) under
+build/test-sessions/ and says where; NOPI_KEEP=1 keeps every folder.
+
+Under Wine, as measured on this machine (Wine 8.0, Xvfb, no window manager):
+  - The tray: with no XEMBED tray on the display, Wine's explorer shows the
+    icons in its own small window "Wine System Tray" (class
+    "__winex11_standalone_tray") at the top-left corner, one child window of
+    class "__winex11_tray_icon" per icon. A press there reaches the icon's
+    owner as its callback message, exactly as on Windows; click_tray() does
+    that. The hidden "Shell_TrayWnd" that explorer also makes has no size.
+    (Wine's virtual-desktop mode draws a real taskbar, but shows no per-pixel
+    alpha, so the tests don't use it.)
+  - Menus: a popup menu is a "#32768" window of the owning process, but Wine
+    keeps the menu itself in that process: MN_GETHMENU gives the handle, and
+    GetMenuItemCount on it from another process fails. The probe therefore
+    reads menus from inside: its hook DLL (probehook.dll, a global
+    WH_CALLWNDPROC hook) is loaded by Wine into Nopi when the probe sends the
+    menu window a registered message, and reads texts, separators, check
+    marks and item rectangles there. Date and time pickers are read the
+    same way.
+  - Input: the probe's SendInput goes into Wine's hardware input queue: it
+    moves the pointer, counts as user input for GetLastInputInfo, shows in
+    GetAsyncKeyState and reaches the window under the pointer, including
+    Wine's move loop for a drag.
+  - Compositing: with xcompmgr on the display, layered windows show
+    per-pixel alpha in screenshots; without, half-transparent pixels come
+    out over black.
+  - Sound: ALSA's default device is a file (session.sound_file, raw
+    samples); DirectSound writes silence into it while the output is open,
+    so "she spoke" is sound_peak() above a threshold, not the file's size.
+"""
+
+import json
+import os
+import select
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "harness"))
+
+import winesession  # noqa: E402
+
+# Window styles a test asserts on.
+WS_VISIBLE = 0x10000000
+WS_POPUP = 0x80000000
+WS_CAPTION = 0x00C00000
+WS_SYSMENU = 0x00080000
+WS_EX_TOPMOST = 0x00000008
+WS_EX_TOOLWINDOW = 0x00000080
+WS_EX_LAYERED = 0x00080000
+
+MASCOT_CLASS = "NopiWindow"
+MENU_CLASS = "#32768"
+TRAY_CLASS = "__winex11_standalone_tray"
+TRAY_ICON_CLASS = "__winex11_tray_icon"
+
+
+class ProbeError(RuntimeError):
+    pass
+
+
+class Window:
+    """One window as the probe saw it. rect is (left, top, right, bottom) on
+    the screen; client is (width, height) of the client area."""
+
+    def __init__(self, d):
+        self.raw = d
+        self.hwnd = d["hwnd"]
+        self.pid = d["pid"]
+        self.cls = d["class"]
+        self.title = d["title"]
+        self.rect = tuple(d["rect"])
+        self.left, self.top, self.right, self.bottom = self.rect
+        self.width = self.right - self.left
+        self.height = self.bottom - self.top
+        self.client = tuple(d["client"])
+        self.visible = bool(d["visible"])
+        self.enabled = bool(d["enabled"])
+        self.iconic = bool(d["iconic"])
+        self.zoomed = bool(d["zoomed"])
+        self.style = d["style"]
+        self.exstyle = d["exstyle"]
+        self.owner = d["owner"]
+        self.text = d.get("text", self.title)   # controls: the full text
+        self.id = d.get("id")                   # controls: the control id
+        self.check = d.get("check")             # buttons: BM_GETCHECK
+        self.selected = d.get("selected")       # lists: current selection
+        self.items = d.get("items")             # lists: their texts
+
+    @property
+    def center(self):
+        return ((self.left + self.right) // 2, (self.top + self.bottom) // 2)
+
+    def has_exstyle(self, bits):
+        return (self.exstyle & bits) == bits
+
+    def has_style(self, bits):
+        return (self.style & bits) == bits
+
+    def __repr__(self):
+        return "Window(%d %r %r %s%s)" % (self.hwnd, self.cls, self.title, self.rect,
+                                          "" if self.visible else " hidden")
+
+
+class MenuItem:
+    """One item of an open popup menu. rect is on the screen."""
+
+    def __init__(self, d):
+        self.index = d["index"]
+        self.id = d["id"]
+        self.text = d["text"]
+        self.separator = bool(d["separator"])
+        self.checked = bool(d["checked"])
+        self.disabled = bool(d["disabled"])
+        self.highlighted = bool(d["highlighted"])
+        self.rect = tuple(d["rect"])
+
+    @property
+    def center(self):
+        return ((self.rect[0] + self.rect[2]) // 2, (self.rect[1] + self.rect[3]) // 2)
+
+    def __repr__(self):
+        return "MenuItem(%r%s)" % ("-" if self.separator else self.text,
+                                   " checked" if self.checked else "")
+
+
+def _matches(w, cls=None, title=None, visible=None, exstyle=None, pid=None, hwnd=None, where=None):
+    return ((cls is None or w.cls == cls) and (title is None or w.title == title)
+            and (visible is None or w.visible == visible)
+            and (exstyle is None or w.has_exstyle(exstyle))
+            and (pid is None or w.pid == pid) and (hwnd is None or w.hwnd == hwnd)
+            and (where is None or where(w)))
+
+
+def wait_for(what, fn, timeout, interval=0.05):
+    """Calls fn until it returns something true; returns that, or raises
+    AssertionError naming `what` after timeout seconds."""
+    deadline = time.time() + timeout
+    while True:
+        v = fn()
+        if v:
+            return v
+        if time.time() >= deadline:
+            raise AssertionError("timed out after %.1f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+class Probe:
+    """probe.exe in serve mode: one Wine process for the whole session, each
+    call one line out and one JSON line back."""
+
+    def __init__(self, session):
+        self.p = session.popen(["wine", os.path.join(winesession.win_dir(), "probe.exe"), "serve"],
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.buf = b""
+
+    def call(self, *args, timeout=20, check=True):
+        line = "\t".join(str(a) for a in args) + "\n"
+        self.p.stdin.write(line.encode("utf-8"))
+        self.p.stdin.flush()
+        deadline = time.time() + timeout
+        while b"\n" not in self.buf:
+            left = deadline - time.time()
+            if left <= 0:
+                raise ProbeError("probe gave no answer to %r in %.0f s" % (args, timeout))
+            ready, _, _ = select.select([self.p.stdout], [], [], left)
+            if ready:
+                chunk = os.read(self.p.stdout.fileno(), 65536)
+                if not chunk:
+                    raise ProbeError("probe ended (asked %r)" % (args,))
+                self.buf += chunk
+        raw, self.buf = self.buf.split(b"\n", 1)
+        answer = json.loads(raw.decode("utf-8"))
+        if check and not answer.get("ok"):
+            raise ProbeError("probe %r: %s" % (args, answer.get("error")))
+        return answer
+
+    def close(self):
+        try:
+            self.call("quit", timeout=5)
+        except (ProbeError, OSError, ValueError):
+            pass
+
+
+class NopiProcess:
+    """One start of Nopi.exe: a Wine process whose exit code is Nopi's."""
+
+    def __init__(self, popen):
+        self.popen = popen
+
+    def running(self):
+        return self.popen.poll() is None
+
+    def wait(self, timeout=10):
+        """Nopi's exit code; AssertionError if it still runs after timeout s."""
+        try:
+            return self.popen.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("Nopi still runs after %.1f s" % timeout)
+
+    def kill(self):
+        winesession.stop_process(self.popen)
+
+
+class NopiSession(winesession.Session):
+    """A session with a folder app/ that holds a copy of Nopi.exe.
+
+    ini: text for an app/Nopi.ini written before start (None: no file).
+    The attributes of winesession.Session, and app_dir, exe, ini_path.
+    """
+
+    def __init__(self, name="e2e", compositor=True, screen=(1280, 1024), ini=None, keep=None):
+        super().__init__(name=name, compositor=compositor, screen=screen, keep=keep)
+        self.initial_ini = ini
+        self._probe = None
+
+    def start(self):
+        super().start()
+        try:
+            self.app_dir = os.path.join(self.dir, "app")
+            os.makedirs(self.app_dir)
+            self.exe = os.path.join(self.app_dir, "Nopi.exe")
+            shutil.copy2(os.path.join(winesession.win_dir(), "Nopi.exe"), self.exe)
+            self.ini_path = os.path.join(self.app_dir, "Nopi.ini")
+            if self.initial_ini is not None:
+                self.write_ini(self.initial_ini)
+            self.shots = 0
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def stop(self):
+        if self._probe:
+            self._probe.close()
+            self._probe = None
+        super().stop()
+
+    # -- Nopi --------------------------------------------------------------
+
+    def launch(self):
+        """Starts Nopi.exe from its folder; returns a NopiProcess."""
+        return NopiProcess(self.popen(["wine", self.exe], cwd=self.app_dir,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+
+    def wait_mascot(self, timeout=15):
+        """MascotWindow once it is visible: Nopi's layered window."""
+        return self.wait_window(cls=MASCOT_CLASS, exstyle=WS_EX_LAYERED, visible=True,
+                                timeout=timeout)
+
+    def about_window(self):
+        return self.find_window(cls=MASCOT_CLASS, title="About Nopi")
+
+    def quit_from_tray(self):
+        """Opens TrayMenu from the tray icon and chooses "Quit"."""
+        self.click_tray()
+        self.choose("Quit")
+
+    # -- the settings file -------------------------------------------------
+
+    def write_ini(self, text):
+        """Writes app/Nopi.ini: a str (lines end as written) or a dict of
+        key to value, written as "Key = value" lines ending CRLF."""
+        if isinstance(text, dict):
+            text = "".join("%s = %s\r\n" % (k, v) for k, v in text.items())
+        with open(self.ini_path, "wb") as f:
+            f.write(text.encode("latin-1") if isinstance(text, str) else text)
+
+    def ini_bytes(self):
+        """The file's bytes, or None when there is none."""
+        try:
+            with open(self.ini_path, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def ini(self):
+        """The file as a dict of key to value text, or None."""
+        b = self.ini_bytes()
+        if b is None:
+            return None
+        d = {}
+        for line in b.decode("latin-1").splitlines():
+            if " = " in line:
+                k, v = line.split(" = ", 1)
+                d[k] = v
+        return d
+
+    # -- the registry ------------------------------------------------------
+
+    def reg_query(self, key, value=None):
+        """`wine reg query KEY [/v VALUE]`: a dict of value name to (type,
+        data), or {} when the key or value is missing."""
+        args = ["reg", "query", key] + (["/v", value] if value is not None else [])
+        r = self.wine(args, timeout=60)
+        out = {}
+        if r.returncode != 0:
+            return out
+        for line in r.stdout.splitlines():
+            parts = line.strip().split(None, 2)
+            if len(parts) >= 2 and parts[1].startswith("REG_"):
+                out[parts[0]] = (parts[1], parts[2] if len(parts) > 2 else "")
+        return out
+
+    # -- the probe ---------------------------------------------------------
+
+    @property
+    def probe(self):
+        if self._probe is None:
+            self._probe = Probe(self)
+        return self._probe
+
+    def windows(self, **filters):
+        """Top-level windows, topmost first, that match every filter given:
+        cls, title, visible, exstyle (all bits set), pid, hwnd, where (a
+        function of the Window)."""
+        ws = [Window(d) for d in self.probe.call("windows")["windows"]]
+        return [w for w in ws if _matches(w, **filters)]
+
+    def find_window(self, **filters):
+        ws = self.windows(**filters)
+        return ws[0] if ws else None
+
+    def window(self, hwnd):
+        """The window now, or None when it no longer exists."""
+        a = self.probe.call("window", hwnd, check=False)
+        return Window(a["window"]) if a.get("ok") else None
+
+    def wait_window(self, timeout=10, **filters):
+        return wait_for("a window %r" % filters, lambda: self.find_window(**filters), timeout)
+
+    def wait_no_window(self, timeout=10, **filters):
+        wait_for("no window %r" % filters, lambda: not self.windows(**filters), timeout)
+
+    def controls(self, hwnd):
+        """The child windows (controls) of a window, with text, id, check
+        state, list items and selection."""
+        return [Window(d) for d in self.probe.call("controls", hwnd)["controls"]]
+
+    def menus(self):
+        """The open popup menus, each a (Window-like dict, [MenuItem])."""
+        return [(m, [MenuItem(i) for i in m["items"]]) for m in self.probe.call("menus")["menus"]]
+
+    def wait_menu(self, timeout=5):
+        """The items of the open popup menu (the topmost if several)."""
+        return wait_for("an open popup menu", lambda: (self.menus() or [(None, None)])[0][1],
+                        timeout)
+
+    def choose(self, text, timeout=5):
+        """Clicks the item `text` of the open popup menu."""
+        items = self.wait_menu(timeout)
+        for i in items:
+            if i.text == text and not i.separator:
+                self.click(*i.center)
+                return i
+        raise AssertionError("no item %r in the open menu: %r" % (text, items))
+
+    def tray_icons(self):
+        """The tray icons' windows in Wine's own tray window."""
+        tray = self.find_window(cls=TRAY_CLASS)
+        if tray is None:
+            return []
+        return [c for c in self.controls(tray.hwnd) if c.cls == TRAY_ICON_CLASS and c.visible]
+
+    def click_tray(self, button="left", index=0, timeout=10):
+        """Presses and releases a button on a tray icon (the first one unless
+        index says otherwise)."""
+        icons = wait_for("a tray icon", lambda: self.tray_icons()[index:index + 1], timeout)
+        self.click(*icons[0].center, button=button)
+
+    # -- input ---------------------------------------------------------------
+
+    def move(self, x, y):
+        return self.probe.call("move", x, y)
+
+    def press(self, x, y, button="left"):
+        return self.probe.call("down", x, y, button)
+
+    def release(self, x, y, button="left"):
+        return self.probe.call("up", x, y, button)
+
+    def click(self, x, y, button="left"):
+        return self.probe.call("click", x, y, button)
+
+    def double_click(self, x, y, button="left"):
+        return self.probe.call("dblclick", x, y, button)
+
+    def drag(self, x1, y1, x2, y2, button="left", steps=10, step_ms=20):
+        return self.probe.call("drag", x1, y1, x2, y2, button, steps, step_ms)
+
+    def keys(self, *names):
+        """Presses and releases keys in turn: "enter", "escape", "tab",
+        "down", "a", "alt+f4", or a virtual-key number."""
+        return self.probe.call("keys", *names)
+
+    def type_text(self, text):
+        return self.probe.call("type", text)
+
+    def pointer(self):
+        a = self.probe.call("pointer")
+        return (a["x"], a["y"])
+
+    def idle(self):
+        """(tick, last input tick) as Wine reports them."""
+        a = self.probe.call("idle")
+        return (a["tick"], a["lastinput"])
+
+    def foreground(self):
+        return self.probe.call("foreground")["hwnd"]
+
+    def screen_size(self):
+        a = self.probe.call("screen")
+        return (a["width"], a["height"])
+
+    # -- other windows -------------------------------------------------------
+
+    def open_window(self, x, y, w, h, title="Probe window"):
+        """A plain overlapped test window of the probe's, shown and made the
+        foreground window; returns its Window."""
+        return Window(self.probe.call("open", x, y, w, h, title)["window"])
+
+    def place_window(self, hwnd, x, y, w=0, h=0):
+        """Moves (and, with w and h, sizes) any window."""
+        return Window(self.probe.call("place", hwnd, x, y, w, h)["window"])
+
+    def show_window(self, hwnd, how):
+        """how: max, min, restore, hide, show, normal, noactivate."""
+        return Window(self.probe.call("show", hwnd, how)["window"])
+
+    def bring_to_front(self, hwnd):
+        return self.probe.call("front", hwnd)["hwnd"]
+
+    def close_window(self, hwnd):
+        return self.probe.call("close", hwnd)
+
+    # -- what the screen shows -------------------------------------------------
+
+    def pixel(self, x, y):
+        """(r, g, b) of a screen pixel as Wine reads it."""
+        return tuple(self.probe.call("pixel", x, y)["rgb"])
+
+    def screenshot(self, name=None):
+        """Saves the whole display as a PNG in the session folder (or at
+        name if it is a path) and returns the path."""
+        if name is None:
+            self.shots += 1
+            name = "shot%02d.png" % self.shots
+        path = name if os.path.isabs(name) else os.path.join(self.dir, name)
+        subprocess.run(["import", "-display", self.display.name, "-window", "root", path],
+                       check=True, capture_output=True, timeout=60)
+        return path
+
+    def screen_rgb(self):
+        """The display as X sees it (with compositing): (width, height,
+        bytes of RGB, row by row)."""
+        r = subprocess.run(["import", "-display", self.display.name, "-window", "root",
+                            "-depth", "8", "rgb:-"], check=True, capture_output=True, timeout=60)
+        return (self.display.width, self.display.height, r.stdout)
+
+    # -- sound ---------------------------------------------------------------
+
+    def sound_size(self):
+        try:
+            return os.path.getsize(self.sound_file)
+        except OSError:
+            return 0
+
+    def sound_peak(self, since=0):
+        """The largest absolute 16-bit sample written to the sound file
+        after byte offset `since` (0 when nothing was written)."""
+        try:
+            with open(self.sound_file, "rb") as f:
+                f.seek(since & ~1)
+                data = f.read()
+        except OSError:
+            return 0
+        peak = 0
+        for i in range(0, len(data) - 1, 2):
+            v = data[i] | (data[i + 1] << 8)
+            if v >= 0x8000:
+                v = 0x10000 - v
+            if v > peak:
+                peak = v
+        return peak
+
+
+class TestCase(unittest.TestCase):
+    """A unittest.TestCase whose every test method has a fresh NopiSession
+    as self.s, started in setUp and stopped however the method ends. Set
+    SESSION_OPTIONS (a dict of NopiSession arguments) on the class to change
+    the screen or leave the compositor out; a method that needs a
+    Nopi.ini before start calls self.s.write_ini() before self.s.launch()."""
+
+    SESSION_OPTIONS = {}
+
+    def setUp(self):
+        name = "%s.%s" % (type(self).__name__, self._testMethodName)
+        self.s = NopiSession(name=name, **self.SESSION_OPTIONS)
+        self.s.start()
+        self.addCleanup(self._stop_session)
+
+    def _stop_session(self):
+        failed = self._outcome is not None and not getattr(self._outcome, "success", True)
+        if failed:
+            self.s.keep = True
+            winesession.log("kept the failed test's files in %s" % self.s.dir)
+        self.s.stop()
+
+
+def main():
+    """Runs the module's tests; the exit status is what ctest looks at."""
+    unittest.main(verbosity=2)

@@ -1,0 +1,538 @@
+"""The test harness's ground: a display, a Wine prefix and a sound file of a
+test's own, and the certainty that nothing is left running afterwards.
+
+Standard library only. Used by tests/e2e/nopi_e2e.py and, through its command
+line, by run-wine-test.sh:
+
+    python3 winesession.py run [--no-compositor] [--screen WxH] -- PROGRAM.exe ARG...
+    python3 winesession.py template     (makes the template prefix, prints its path)
+
+What one session holds, all of it made fresh and removed at the end:
+  - an Xvfb display whose number the X server picks itself (-displayfd), so
+    parallel tests never collide with each other or with a display the
+    machine already had; optionally xcompmgr on it, which Wine needs to show
+    per-pixel alpha for real;
+  - a Wine prefix of its own: a copy of the run's template prefix, made
+    once per build tree in build/wine-prefix under a lock. Wine's large
+    built-in DLLs are hard links into the template (they are never written),
+    everything else is a real copy, so a copy takes well under a second.
+    With its own prefix each test also has its own wineserver, and with it
+    its own desktop, foreground window, focus and tray: tests in parallel
+    can't steal each other's foreground or clicks, and `wineserver -k` ends
+    exactly this test's Windows processes;
+  - a HOME with an .asoundrc that sends ALSA's default device into a raw
+    file, so a test can tell whether anything sounded;
+  - a reaper: a detached process that waits for the test process to end in
+    any way (even SIGKILL from a ctest timeout) and then stops the session's
+    wineserver and X processes and removes the prefix.
+"""
+
+import fcntl
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+
+# Bumped whenever the template's make-up changes, so old build trees remake it.
+TEMPLATE_VERSION = "1"
+
+DLL_OVERRIDES = "mscoree,mshtml=;winemenubuilder.exe=d"
+
+# Settings of the template prefix: no crash dialog waiting for a click that
+# never comes, sound only through ALSA (so the test's .asoundrc decides where
+# it goes), no window decorations from a window manager that isn't there.
+TEMPLATE_REG = r"""Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+[HKEY_CURRENT_USER\Software\Wine\Drivers]
+"Audio"="alsa"
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"UseTakeFocus"="N"
+"""
+
+# Big files that Wine installs into the prefix and never writes again; a copy
+# shares them with the template by hard link.
+LINKED_DIRS = ("drive_c/windows/system32", "drive_c/windows/syswow64", "drive_c/windows/winsxs")
+LINKED_SUFFIXES = (".dll", ".exe", ".drv", ".sys", ".ocx", ".cpl", ".acm", ".ax", ".tlb", ".nls",
+                   ".ds", ".mui", ".msstyles", ".com", ".vxd", ".tsp")
+
+
+def log(msg):
+    sys.stderr.write("[harness] %s\n" % msg)
+    sys.stderr.flush()
+
+
+def build_dir():
+    b = os.environ.get("NOPI_BUILD")
+    if b:
+        return os.path.abspath(b)
+    return os.path.join(SOURCE, "build")
+
+
+def win_dir():
+    w = os.environ.get("NOPI_WIN_DIR")
+    if w:
+        return os.path.abspath(w)
+    return os.path.join(build_dir(), "win")
+
+
+def wine_version():
+    try:
+        return subprocess.run(["wine", "--version"], capture_output=True, text=True,
+                              timeout=30).stdout.strip()
+    except (OSError, subprocess.SubprocessError):
+        return "unknown"
+
+
+# ---------------------------------------------------------------------------
+# The X display
+
+class Display:
+    """An Xvfb of the session's own, optionally with xcompmgr on it."""
+
+    def __init__(self, width=1280, height=1024, depth=24, compositor=True):
+        self.width, self.height = width, height
+        self.procs = []
+        r, w = os.pipe()
+        try:
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx%d" % (width, height, depth),
+                 "-nolisten", "tcp", "-noreset", "+extension", "Composite"],
+                pass_fds=(w,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL, start_new_session=True)
+        finally:
+            os.close(w)
+        self.procs.append(self.xvfb)
+        number = b""
+        deadline = time.time() + 30
+        try:
+            while not number.endswith(b"\n"):
+                left = deadline - time.time()
+                if left <= 0 or self.xvfb.poll() is not None:
+                    raise RuntimeError("Xvfb did not start")
+                ready, _, _ = select.select([r], [], [], left)
+                if ready:
+                    chunk = os.read(r, 64)
+                    if not chunk:
+                        raise RuntimeError("Xvfb did not say its display number")
+                    number += chunk
+        except BaseException:
+            self.stop()
+            raise
+        finally:
+            os.close(r)
+        self.number = int(number.strip())
+        self.name = ":%d" % self.number
+        self.compositor = None
+        if compositor:
+            self.compositor = subprocess.Popen(
+                ["xcompmgr", "-d", self.name], stdin=subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+            self.procs.append(self.compositor)
+            # It takes the composite selection at once; a short pause lets the
+            # first Wine window be redirected from the start.
+            time.sleep(0.2)
+            if self.compositor.poll() is not None:
+                self.stop()
+                raise RuntimeError("xcompmgr did not start on %s" % self.name)
+
+    def pids(self):
+        return [p.pid for p in self.procs if p.poll() is None]
+
+    def stop(self):
+        for p in reversed(self.procs):
+            stop_process(p)
+        self.procs = []
+
+
+def stop_process(p, grace=2.0):
+    """Ends one process that we started (and its own process group)."""
+    if p is None or p.poll() is not None:
+        return
+    try:
+        os.killpg(p.pid, signal.SIGTERM)
+    except OSError:
+        try:
+            p.terminate()
+        except OSError:
+            pass
+    try:
+        p.wait(grace)
+    except subprocess.TimeoutExpired:
+        try:
+            os.killpg(p.pid, signal.SIGKILL)
+        except OSError:
+            p.kill()
+        p.wait(5)
+
+
+# ---------------------------------------------------------------------------
+# The Wine prefix
+
+def template_prefix():
+    """The build tree's template prefix, made once and shared by every test of
+    every run in this build tree; its stamp names the Wine version."""
+    root = build_dir()
+    os.makedirs(root, exist_ok=True)
+    prefix = os.path.join(root, "wine-prefix")
+    stamp_text = "%s\n%s\n" % (wine_version(), TEMPLATE_VERSION)
+    stamp = os.path.join(prefix, ".nopi-template")
+    with open(os.path.join(root, "wine-prefix.lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        try:
+            with open(stamp) as f:
+                if f.read() == stamp_text:
+                    return prefix
+        except OSError:
+            pass
+        started = time.time()
+        log("making the Wine prefix %s" % prefix)
+        shutil.rmtree(prefix, ignore_errors=True)
+        work = prefix + ".new"
+        shutil.rmtree(work, ignore_errors=True)
+        home = tempfile.mkdtemp(prefix="nopi-prefix-home-")
+        display = Display(compositor=False)
+        env = wine_env(work, display.name, home)
+        try:
+            run_logged(["wineboot", "-i"], env, 300)
+            reg = os.path.join(home, "template.reg")
+            with open(reg, "w") as f:
+                f.write(TEMPLATE_REG)
+            run_logged(["wine", "regedit", "/S", reg], env, 120)
+        finally:
+            # The server writes the registry out as it ends.
+            subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=60)
+            subprocess.run(["wineserver", "-w"], env=env, capture_output=True, timeout=60)
+            display.stop()
+            remove_server_dir(work)
+            shutil.rmtree(home, ignore_errors=True)
+        # The server's socket directory belongs to the prefix it was made in;
+        # each copy makes its own.
+        try:
+            os.unlink(os.path.join(work, "wineserver"))
+        except OSError:
+            pass
+        with open(os.path.join(work, ".nopi-template"), "w") as f:
+            f.write(stamp_text)
+        os.rename(work, prefix)
+        log("Wine prefix made in %.1f s" % (time.time() - started))
+        return prefix
+
+
+def run_logged(cmd, env, timeout):
+    r = subprocess.run(cmd, env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                       timeout=timeout)
+    if r.returncode != 0:
+        raise RuntimeError("%s failed (%d): %s" % (" ".join(cmd), r.returncode, r.stderr[-2000:]))
+    return r
+
+
+def clone_prefix(template, dest):
+    """Copies the template to dest: large immutable files as hard links, the
+    registry and everything else as real copies."""
+    for dirpath, dirnames, filenames in os.walk(template):
+        rel = os.path.relpath(dirpath, template)
+        target = dest if rel == "." else os.path.join(dest, rel)
+        os.makedirs(target, exist_ok=True)
+        linked_dir = any(rel == d or rel.startswith(d + "/") for d in LINKED_DIRS)
+        for name in dirnames:
+            src = os.path.join(dirpath, name)
+            if os.path.islink(src):
+                os.symlink(os.readlink(src), os.path.join(target, name))
+        dirnames[:] = [d for d in dirnames if not os.path.islink(os.path.join(dirpath, d))]
+        for name in filenames:
+            src = os.path.join(dirpath, name)
+            dst = os.path.join(target, name)
+            if os.path.islink(src):
+                os.symlink(os.readlink(src), dst)
+            elif linked_dir and name.lower().endswith(LINKED_SUFFIXES):
+                os.link(src, dst)
+            else:
+                shutil.copy2(src, dst)
+
+
+def server_dir_of(prefix):
+    """Debian's Wine keeps the server socket in a /tmp/wine-XXXXXX directory
+    whose name it writes into the prefix."""
+    try:
+        with open(os.path.join(prefix, "wineserver")) as f:
+            name = f.read().strip()
+    except OSError:
+        return None
+    if not name.startswith("wine-") or "/" in name or len(name) > 32:
+        return None
+    for base in (os.environ.get("TMPDIR"), "/tmp"):
+        if base and os.path.isdir(os.path.join(base, name)):
+            return os.path.join(base, name)
+    return None
+
+
+def remove_server_dir(prefix):
+    d = server_dir_of(prefix)
+    if d:
+        shutil.rmtree(d, ignore_errors=True)
+
+
+def wine_env(prefix, display, home):
+    env = dict(os.environ)
+    for k in ("WINESERVER", "WINELOADER", "WINEARCH"):
+        env.pop(k, None)
+    env.update({
+        "WINEPREFIX": prefix,
+        "WINEDEBUG": os.environ.get("NOPI_WINEDEBUG", "-all"),
+        "WINEDLLOVERRIDES": DLL_OVERRIDES,
+        "DISPLAY": display,
+        "HOME": home,
+        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+        "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+        "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+        "LC_ALL": "C.UTF-8",
+    })
+    env.pop("XAUTHORITY", None)
+    env.pop("PULSE_SERVER", None)
+    return env
+
+
+# ---------------------------------------------------------------------------
+# The session
+
+ASOUNDRC = """pcm.!default {
+    type file
+    slave.pcm "null"
+    file "%s"
+    format "raw"
+}
+"""
+
+
+class Session:
+    """A display, a prefix, a HOME with a sound file, and a folder for the
+    test's files; start() makes them, stop() removes every trace.
+
+    Attributes once started: dir (the session folder), prefix, home,
+    sound_file, display (Display), env (the environment for Wine).
+    """
+
+    def __init__(self, name="test", compositor=True, screen=(1280, 1024), keep=None):
+        self.name = name
+        self.compositor = compositor
+        self.screen = screen
+        self.keep = keep if keep is not None else os.environ.get("NOPI_KEEP") == "1"
+        self.display = None
+        self.reaper = None
+        self.stopped = False
+        self.children = []
+
+    def start(self):
+        t0 = time.time()
+        template = template_prefix()
+        t1 = time.time()
+        base = os.path.join(build_dir(), "test-sessions")
+        os.makedirs(base, exist_ok=True)
+        self.dir = tempfile.mkdtemp(prefix=self.name + "-", dir=base)
+        self.prefix = os.path.join(self.dir, "prefix")
+        self.home = os.path.join(self.dir, "home")
+        os.makedirs(self.home)
+        self.sound_file = os.path.join(self.dir, "sound.raw")
+        with open(os.path.join(self.home, ".asoundrc"), "w") as f:
+            f.write(ASOUNDRC % self.sound_file)
+        self._start_reaper()
+        try:
+            clone_prefix(template, self.prefix)
+            t2 = time.time()
+            self.display = Display(self.screen[0], self.screen[1], compositor=self.compositor)
+            self._note_pids(self.display.pids())
+            self.env = wine_env(self.prefix, self.display.name, self.home)
+            # The first Wine process starts the server, explorer and the
+            # devices; doing it here keeps that out of the test's timings.
+            run_logged(["wine", "cmd", "/c", "exit"], self.env, 120)
+            t3 = time.time()
+        except BaseException:
+            self.stop()
+            raise
+        self.timings = {"template": t1 - t0, "clone": t2 - t1, "display_and_wine": t3 - t2}
+        if os.environ.get("NOPI_HARNESS_TIMINGS") == "1":
+            log("session %s: template %.2f s, clone %.2f s, display and wine %.2f s"
+                % (self.dir, t1 - t0, t2 - t1, t3 - t2))
+        return self
+
+    # -- processes the session starts ------------------------------------
+
+    def popen(self, cmd, **kw):
+        """Starts a program in the session (a Windows program through `wine`).
+        Its own process group, so stop() can end it with all it started."""
+        kw.setdefault("env", self.env)
+        kw.setdefault("stdin", subprocess.DEVNULL)
+        kw.setdefault("cwd", self.dir)
+        p = subprocess.Popen(cmd, start_new_session=True, **kw)
+        self.children.append(p)
+        self._note_pids([p.pid])
+        return p
+
+    def wine(self, args, timeout=60, check=False):
+        """Runs `wine ARGS...` to its end and returns the CompletedProcess."""
+        r = subprocess.run(["wine"] + list(args), env=self.env, cwd=self.dir,
+                           stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                           timeout=timeout)
+        if check and r.returncode != 0:
+            raise RuntimeError("wine %s failed (%d): %s" % (args, r.returncode, r.stderr[-2000:]))
+        return r
+
+    # -- cleanup -----------------------------------------------------------
+
+    def _start_reaper(self):
+        """A grandchild that outlives us: when the pipe to it closes (our end
+        goes with our process, however it ends) it cleans up what is left."""
+        r, w = os.pipe()
+        pid = os.fork()
+        if pid == 0:
+            try:
+                os.close(w)
+                os.setsid()
+                if os.fork() != 0:
+                    os._exit(0)
+                os.dup2(r, 0)
+                devnull = os.open(os.devnull, os.O_RDWR)
+                os.dup2(devnull, 1)
+                os.dup2(devnull, 2)
+                os.execv(sys.executable, [sys.executable, os.path.abspath(__file__), "reap", self.dir])
+            finally:
+                os._exit(1)
+        os.close(r)
+        os.waitpid(pid, 0)
+        self.reaper = w
+        os.set_inheritable(w, False)
+
+    def _note_pids(self, pids):
+        with open(os.path.join(self.dir, "pids"), "a") as f:
+            for p in pids:
+                f.write("%d\n" % p)
+
+    def stop(self):
+        if self.stopped:
+            return
+        self.stopped = True
+        for p in reversed(self.children):
+            stop_process(p)
+        if getattr(self, "env", None):
+            # Our prefix is ours alone: this ends only this test's Windows
+            # processes and its server.
+            try:
+                subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=30)
+                subprocess.run(["wineserver", "-w"], env=self.env, capture_output=True, timeout=30)
+            except (OSError, subprocess.SubprocessError):
+                pass
+        if self.display:
+            self.display.stop()
+        if getattr(self, "prefix", None):
+            remove_server_dir(self.prefix)
+            shutil.rmtree(self.prefix, ignore_errors=True)
+        if getattr(self, "dir", None) and not self.keep:
+            shutil.rmtree(self.dir, ignore_errors=True)
+        if self.reaper is not None:
+            # Nothing is left for the reaper to end: it must not touch process
+            # groups whose numbers may have been given out again.
+            try:
+                os.unlink(os.path.join(self.dir, "pids"))
+            except OSError:
+                pass
+            os.close(self.reaper)
+            self.reaper = None
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        if exc[0] is not None and getattr(self, "dir", None):
+            # A failed test keeps its folder (screenshots, Nopi.ini, logs), never
+            # its processes or prefix.
+            self.keep = True
+            log("kept the failed session's files in %s" % self.dir)
+        self.stop()
+        return False
+
+
+def reap(session_dir):
+    """Runs detached; returns when stdin closes, then ends whatever the
+    session left behind."""
+    try:
+        while os.read(0, 4096):
+            pass
+    except OSError:
+        pass
+    prefix = os.path.join(session_dir, "prefix")
+    if os.path.isdir(prefix):
+        env = wine_env(prefix, ":0", os.path.join(session_dir, "home"))
+        try:
+            subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=30)
+        except (OSError, subprocess.SubprocessError):
+            pass
+    try:
+        with open(os.path.join(session_dir, "pids")) as f:
+            pids = [int(x) for x in f.read().split()]
+    except (OSError, ValueError):
+        pids = []
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        for p in pids:
+            try:
+                os.killpg(p, sig)
+            except OSError:
+                pass
+        time.sleep(0.5)
+    if os.path.isdir(prefix):
+        remove_server_dir(prefix)
+        shutil.rmtree(prefix, ignore_errors=True)
+
+
+# ---------------------------------------------------------------------------
+# Command line
+
+def main(argv):
+    if len(argv) >= 2 and argv[0] == "reap":
+        reap(argv[1])
+        return 0
+    if argv and argv[0] == "template":
+        print(template_prefix())
+        return 0
+    if not argv or argv[0] != "run":
+        sys.stderr.write(__doc__)
+        return 2
+    args = argv[1:]
+    compositor = True
+    screen = (1280, 1024)
+    while args and args[0] != "--":
+        a = args.pop(0)
+        if a == "--no-compositor":
+            compositor = False
+        elif a == "--screen":
+            w, h = args.pop(0).split("x")
+            screen = (int(w), int(h))
+        else:
+            sys.stderr.write("unknown option %s\n" % a)
+            return 2
+    if args and args[0] == "--":
+        args.pop(0)
+    if not args:
+        sys.stderr.write("nothing to run\n")
+        return 2
+    name = os.path.splitext(os.path.basename(args[0]))[0]
+    signal.signal(signal.SIGTERM, lambda *a: sys.exit(143))
+    with Session(name=name, compositor=compositor, screen=screen) as s:
+        exe = os.path.abspath(args[0])
+        p = s.popen(["wine", exe] + args[1:], stdout=None, stderr=None)
+        rc = p.wait()
+    return rc
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
