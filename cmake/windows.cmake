@@ -14,7 +14,7 @@ target_include_directories(nopi_win PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_definitions(nopi_win PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601
                            WINVER=0x0601)
 target_link_libraries(nopi_win PUBLIC ${NOPI_VORBIS}
-    dsound ole32 uuid comctl32 shell32 advapi32 gdi32 user32 kernel32)
+    ole32 uuid comctl32 shell32 advapi32 gdi32 user32 kernel32)
 
 enable_language(RC)
 add_executable(Nopi WIN32 app/startup_win.cpp app/nopi.rc)

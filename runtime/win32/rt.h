@@ -107,3 +107,6 @@ void RtStartSound(HWND window);
 // Makes sound `number` from decoded audio; a failure leaves it silent.
 void RtLoadSound(int32_t number, const PcmClip& clip);
 void RtStopSound();   // frees every sound and the device
+// The buffer behind sound `number`, 0 while that sound is silent.
+struct IDirectSoundBuffer;
+IDirectSoundBuffer* RtSoundBuffer(int32_t number);
