@@ -1,0 +1,93 @@
+// Composing frames and loading models must not grow the process: every
+// frame releases its canvas, context, graphics and attributes, and a load
+// releases the pictures it replaces with their streams.
+#include "tests/wine/render_support.h"
+
+#include <psapi.h>
+
+// Live GDI objects of this process. Wine answers GetGuiResources with 0;
+// there a handle's low word alone finds its entry, so count the live ones.
+static int32_t GdiObjects() {
+    int32_t n = (int32_t)GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    if (n != 0)
+        return n;
+    for (ULONG_PTR i = 1; i < 65536; i++)
+        if (GetObjectType((HGDIOBJ)i) != 0)
+            n++;
+    return n;
+}
+
+struct Usage {
+    int32_t gdi;
+    int64_t workingSet, committed;   // committed = private bytes
+};
+static Usage Measure() {
+    PROCESS_MEMORY_COUNTERS m;
+    memset(&m, 0, sizeof m);
+    m.cb = sizeof m;
+    GetProcessMemoryInfo(GetCurrentProcess(), &m, sizeof m);
+    return Usage{GdiObjects(), (int64_t)m.WorkingSetSize, (int64_t)m.PagefileUsage};
+}
+
+// One leaked canvas is 59 KB and 2,000 of them 118 MB; a leaked graphics
+// object or attributes some hundred bytes, 2,000 of them still well over
+// this. Allocator slack stays far below it.
+static const int64_t Slack = 1 << 20;
+
+class Leaks : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        StartForDrawing();
+        S.Model = 0;
+        LoadModel(0);
+        S.ClothColor = 10843246;
+        SetClothTint(S.ClothColor);
+        S.Anchor = PointI{300, 300};
+        OpenLayeredMascot(300, 300);
+        ShowWindow(RtWindow(MascotWindow), SW_SHOW);
+    }
+};
+
+TEST_F(Leaks, TwoThousandFramesLeaveGdiAndMemoryWhereTheyWere) {
+    for (int32_t i = 0; i < 200; i++) {   // let the caches of GDI+ and the heap settle
+        ComposeFrame(i % 3, i % 2);
+        PumpMessages();
+    }
+    Usage before = Measure();
+    ASSERT_GT(before.gdi, 0);
+    for (int32_t i = 0; i < 2000; i++) {
+        SetClothTint(0x00010203 * (i & 0x3F));
+        ComposeFrame(i % 3, (i / 3) % 2);
+        PumpMessages();
+    }
+    Usage after = Measure();
+    EXPECT_EQ(after.gdi, before.gdi);
+    EXPECT_LT(after.committed - before.committed, Slack)
+        << before.committed << " -> " << after.committed;
+    EXPECT_LT(after.workingSet - before.workingSet, Slack)
+        << before.workingSet << " -> " << after.workingSet;
+}
+
+// Loads alone, since hiding the window for a whole model change is slow
+// under some window managers and adds nothing here.
+TEST_F(Leaks, ReloadsReleaseTheOldPictures) {
+    for (int32_t i = 0; i < 20; i++) {
+        LoadModel(i % 2);
+        ComposeFrame(0, 0);
+        PumpMessages();
+    }
+    Usage before = Measure();
+    // Each load decodes some 80 to 100 KB of pictures.
+    for (int32_t i = 0; i < 200; i++) {
+        LoadModel(i % 2);
+        SetClothTint(S.ClothColor);
+        ComposeFrame(0, 0);
+        PumpMessages();
+    }
+    Usage after = Measure();
+    EXPECT_EQ(after.gdi, before.gdi);
+    EXPECT_LT(after.committed - before.committed, Slack)
+        << before.committed << " -> " << after.committed;
+    EXPECT_LT(after.workingSet - before.workingSet, Slack)
+        << before.workingSet << " -> " << after.workingSet;
+}

@@ -1,0 +1,131 @@
+// Changing the model in the running window: the anchor point stays where it
+// is while the window takes the new model's size, the cloth takes the new
+// model's tint at once, and loads of the same or of an unknown model.
+#include "tests/wine/render_support.h"
+
+static const int32_t DefaultColour = 10843246;
+
+class ModelChange : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        StartForDrawing();
+        S.Model = 0;
+        LoadModel(0);
+        S.ClothColor = DefaultColour;
+        SetClothTint(S.ClothColor);
+        S.Anchor = PointI{400, 600};
+        OpenLayeredMascot(S.Anchor.x - S.AnchorOffset.x,
+                          S.Anchor.y - S.WindowHeight + S.AnchorOffset.y);
+        ComposeFrame(0, 0);
+        ShowWindow(RtWindow(MascotWindow), SW_SHOW);
+    }
+};
+
+TEST_F(ModelChange, AnchorPointStaysPut) {
+    struct Step {
+        int32_t model;
+        int32_t w, h;         // the window's new size
+        int32_t left, below;  // its left edge left of the anchor, its bottom below it
+        float red;            // red-to-red of the tint with the default colour
+        float alpha;
+    } steps[] = {
+        {0, 150, 99, 2, 11, 1.1f, 0.7f},               // the start, as opened
+        {1, 158, 126, 11, 27, 110.0f / 150, 0.5f},     // kneels to sits
+        {0, 150, 99, 2, 11, 1.1f, 0.7f},               // and back
+        {1, 158, 126, 11, 27, 110.0f / 150, 0.5f},
+    };
+    for (auto& s : steps) {
+        SCOPED_TRACE(testing::Message() << "to model " << s.model);
+        if (s.model != S.Model)
+            SwitchModel(s.model);
+        HWND w = RtWindow(MascotWindow);
+        RECT r;
+        GetWindowRect(w, &r);
+        EXPECT_EQ(S.Model, s.model);
+        EXPECT_EQ(r.right - r.left, s.w);
+        EXPECT_EQ(r.bottom - r.top, s.h);
+        EXPECT_EQ(S.Anchor.x - r.left, s.left);
+        EXPECT_EQ(r.bottom - S.Anchor.y, s.below);
+        EXPECT_EQ(S.Anchor.x, 400);
+        EXPECT_EQ(S.Anchor.y, 600);
+        EXPECT_TRUE(IsWindowVisible(w));
+        EXPECT_EQ(S.TintMatrix[0], s.red);
+        EXPECT_EQ(S.TintMatrix[18], s.alpha);
+    }
+}
+
+// Every field a load sets, as one record to compare.
+struct ModelFields {
+    int32_t w, h;
+    SizeI cloth, eye, mouth;
+    PointI anchorOffset, clothPos, eyePos, mouthPos;
+    int32_t divisor, opacity;
+};
+static ModelFields Fields() {
+    return ModelFields{S.WindowWidth, S.WindowHeight, S.ClothSize, S.EyeSize, S.MouthSize,
+                       S.AnchorOffset, S.ClothPos, S.EyePos, S.MouthPos, S.TintDivisor,
+                       S.ClothOpacity};
+}
+
+TEST_F(ModelChange, LoadingTheLoadedModelAgainGivesTheSameFields) {
+    struct Case {
+        int32_t model;
+        ModelFields want;
+    } cases[] = {
+        {0, {150, 99, {47, 60}, {24, 9}, {14, 4}, {2, 11}, {22, 27}, {45, 18}, {51, 27}, 100, 7}},
+        {1, {158, 126, {43, 59}, {21, 9}, {11, 4}, {11, 27}, {37, 29}, {44, 15}, {51, 24}, 150, 5}},
+    };
+    for (auto& c : cases) {
+        for (int32_t load = 0; load < 2; load++) {
+            LoadModel(c.model);
+            ModelFields f = Fields();
+            EXPECT_EQ(memcmp(&f, &c.want, sizeof f), 0) << "model " << c.model << " load " << load;
+            // Each slot holds a live picture of that model's size.
+            PictureRef slots[] = {S.BodyImage, S.ClothImage, S.EyeImages[0], S.EyeImages[1],
+                                  S.EyeImages[2], S.MouthImages[0], S.MouthImages[1]};
+            SizeI sizes[] = {{f.w, f.h}, f.cloth, f.eye, f.eye, f.eye, f.mouth, f.mouth};
+            for (int32_t i = 0; i < 7; i++) {
+                UINT w = 0, h = 0;
+                ASSERT_NE(slots[i], (PictureRef)0) << "slot " << i;
+                Gdip.GetImageWidth(slots[i], &w);
+                Gdip.GetImageHeight(slots[i], &h);
+                EXPECT_EQ((int32_t)w, sizes[i].w) << "slot " << i;
+                EXPECT_EQ((int32_t)h, sizes[i].h) << "slot " << i;
+            }
+        }
+    }
+}
+
+// A number other than 0 and 1 changes nothing at all, in the state or on
+// the screen.
+TEST_F(ModelChange, OtherModelNumbersChangeNothing) {
+    SwitchModel(1);
+    static MascotState before;
+    before = S;
+    RECT r0;
+    GetWindowRect(RtWindow(MascotWindow), &r0);
+    for (int32_t model : {2, -1, 7, INT32_MIN}) {
+        LoadModel(model);
+        EXPECT_EQ(memcmp(&before, &S, sizeof S), 0) << "LoadModel " << model;
+        SwitchModel(model);
+        EXPECT_EQ(memcmp(&before, &S, sizeof S), 0) << "SwitchModel " << model;
+        RECT r;
+        GetWindowRect(RtWindow(MascotWindow), &r);
+        EXPECT_TRUE(EqualRect(&r, &r0)) << "SwitchModel " << model;
+    }
+}
+
+// Whatever frames a caller asks for, a frame is composed in the window's
+// size, with nothing left behind of its canvas.
+TEST_F(ModelChange, FramesLeaveNoCanvasBehind) {
+    for (int32_t eye : {0, 2, 3, -1})
+        for (int32_t mouth : {0, 1, 2}) {
+            ComposeFrame(eye, mouth);
+            EXPECT_EQ(RtImage(CanvasImage), (HANDLE)0);
+            EXPECT_EQ(S.DrawingDC, (ContextRef)0);
+        }
+    // Out-of-range frames draw the resting face rather than reading past the slots.
+    Frame resting = ComposeIntoCanvas(0, 0);
+    EXPECT_TRUE(ComposeIntoCanvas(3, 2).px == resting.px);
+    EXPECT_TRUE(ComposeIntoCanvas(-1, -5).px == resting.px);
+}
