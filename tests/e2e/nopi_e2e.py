@@ -204,6 +204,11 @@ class Probe:
             self.call("quit", timeout=5)
         except (ProbeError, OSError, ValueError):
             pass
+        for f in (self.p.stdin, self.p.stdout):
+            try:
+                f.close()
+            except OSError:
+                pass
 
 
 class NopiProcess:
@@ -249,6 +254,14 @@ class NopiSession(winesession.Session):
             if self.initial_ini is not None:
                 self.write_ini(self.initial_ini)
             self.shots = 0
+            # The probe's start brings up the prefix's wineserver, explorer
+            # and devices (about three seconds), and it keeps them up for the
+            # whole session: Nopi's own starts are then as quick as a user's.
+            t = time.time()
+            self.probe.call("ping", timeout=120)
+            self.timings["wine"] = time.time() - t
+            if os.environ.get("NOPI_HARNESS_TIMINGS") == "1":
+                winesession.log("session %s: wine up in %.2f s" % (self.dir, self.timings["wine"]))
         except BaseException:
             self.stop()
             raise

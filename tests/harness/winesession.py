@@ -353,16 +353,13 @@ class Session:
             self.display = Display(self.screen[0], self.screen[1], compositor=self.compositor)
             self._note_pids(self.display.pids())
             self.env = wine_env(self.prefix, self.display.name, self.home)
-            # The first Wine process starts the server, explorer and the
-            # devices; doing it here keeps that out of the test's timings.
-            run_logged(["wine", "cmd", "/c", "exit"], self.env, 120)
             t3 = time.time()
         except BaseException:
             self.stop()
             raise
-        self.timings = {"template": t1 - t0, "clone": t2 - t1, "display_and_wine": t3 - t2}
+        self.timings = {"template": t1 - t0, "clone": t2 - t1, "display": t3 - t2}
         if os.environ.get("NOPI_HARNESS_TIMINGS") == "1":
-            log("session %s: template %.2f s, clone %.2f s, display and wine %.2f s"
+            log("session %s: template %.2f s, clone %.2f s, display %.2f s"
                 % (self.dir, t1 - t0, t2 - t1, t3 - t2))
         return self
 

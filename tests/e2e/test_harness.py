@@ -1,0 +1,54 @@
+"""The harness itself: what the e2e tests rely on, shown on a plain window
+of the probe's and a tone, without Nopi."""
+
+import nopi_e2e as e2e
+
+
+class Harness(e2e.TestCase):
+    def test_windows_input_and_pixels(self):
+        w = self.s.open_window(100, 120, 300, 200, "Harness window")
+        self.assertEqual(w.rect, (100, 120, 400, 320))
+        self.assertTrue(w.visible)
+        self.assertEqual(self.s.foreground(), w.hwnd)
+
+        moved = self.s.place_window(w.hwnd, 220, 160)
+        self.assertEqual((moved.left, moved.top, moved.width, moved.height), (220, 160, 300, 200))
+
+        # What Wine reads and what X shows (through the compositor) agree on
+        # the window's white client area and the grey desktop beside it.
+        width, height, rgb = self.s.screen_rgb()
+        for x, y in [moved.center, (50, 600)]:
+            i = (y * width + x) * 3
+            self.assertEqual(self.s.pixel(x, y), tuple(rgb[i:i + 3]), (x, y))
+        self.assertEqual(self.s.pixel(*moved.center), (255, 255, 255))
+
+        # Input through SendInput counts as the user's.
+        before = self.s.idle()[1]
+        self.s.move(10, 10)
+        self.s.move(30, 40)
+        self.assertEqual(self.s.pointer(), (30, 40))
+        self.assertGreater(self.s.idle()[1], before)
+
+        big = self.s.show_window(w.hwnd, "max")
+        self.assertTrue(big.zoomed)
+        self.assertGreaterEqual(big.width, self.s.screen_size()[0])
+
+        self.s.close_window(w.hwnd)
+        self.assertIsNone(self.s.window(w.hwnd))
+
+    def test_sound_reaches_the_file(self):
+        self.assertEqual(self.s.sound_peak(), 0)
+        self.s.probe.call("tone", 300)
+        self.assertGreater(self.s.sound_peak(), 5000)
+
+    def test_sessions_are_apart(self):
+        with e2e.NopiSession(name="other") as other:
+            self.assertNotEqual(other.display.name, self.s.display.name)
+            self.assertNotEqual(other.prefix, self.s.prefix)
+            w = other.open_window(10, 10, 200, 100, "Only there")
+            self.assertEqual(other.foreground(), w.hwnd)
+            self.assertEqual(self.s.windows(title="Only there"), [])
+
+
+if __name__ == "__main__":
+    e2e.main()
