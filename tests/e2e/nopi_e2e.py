@@ -45,9 +45,13 @@ Under Wine, as measured on this machine (Wine 8.0, Xvfb, no window manager):
   - Compositing: with xcompmgr on the display, layered windows show
     per-pixel alpha in screenshots; without, half-transparent pixels come
     out over black.
-  - Sound: ALSA's default device is a file (session.sound_file, raw
-    samples); DirectSound writes silence into it while the output is open,
-    so "she spoke" is sound_peak() above a threshold, not the file's size.
+  - Sound: ALSA's default device is a pipe into tests/harness/soundsink.py,
+    which takes the stream in at its own sample rate (so Wine's mixer runs
+    in real time, as with a sound card; ALSA's null device alone swallows
+    sound many times faster) and logs each 10 ms that was not silent with
+    its wall-clock time. DirectSound keeps the device open and fed with
+    silence while Nopi runs; sound_events(), sound_peak() and wait_sound()
+    tell when she made a sound.
 """
 
 import json
@@ -496,29 +500,30 @@ class NopiSession(winesession.Session):
 
     # -- sound ---------------------------------------------------------------
 
-    def sound_size(self):
+    def sound_events(self, since=0.0):
+        """[(time, peak)] for every 10 ms of sound that was not silent, at
+        or after wall-clock time `since` (time.time()); peak is 0..32767."""
+        out = []
         try:
-            return os.path.getsize(self.sound_file)
-        except OSError:
-            return 0
+            with open(self.sound_log) as f:
+                for line in f:
+                    parts = line.split()
+                    if len(parts) >= 2 and float(parts[0]) >= since:
+                        out.append((float(parts[0]), int(parts[1])))
+        except (OSError, ValueError):
+            pass
+        return out
 
-    def sound_peak(self, since=0):
-        """The largest absolute 16-bit sample written to the sound file
-        after byte offset `since` (0 when nothing was written)."""
-        try:
-            with open(self.sound_file, "rb") as f:
-                f.seek(since & ~1)
-                data = f.read()
-        except OSError:
-            return 0
-        peak = 0
-        for i in range(0, len(data) - 1, 2):
-            v = data[i] | (data[i + 1] << 8)
-            if v >= 0x8000:
-                v = 0x10000 - v
-            if v > peak:
-                peak = v
-        return peak
+    def sound_peak(self, since=0.0):
+        """The loudest peak (0..32767) heard at or after `since`; 0 for none."""
+        return max((p for _, p in self.sound_events(since)), default=0)
+
+    def wait_sound(self, timeout=10, since=0.0, threshold=1000):
+        """The wall-clock time of the first sound above threshold at or
+        after `since`; AssertionError after timeout seconds without one."""
+        def first():
+            return next((t for t, p in self.sound_events(since) if p >= threshold), None)
+        return wait_for("a sound above %d" % threshold, first, timeout)
 
 
 class TestCase(unittest.TestCase):

@@ -1,6 +1,8 @@
 """The harness itself: what the e2e tests rely on, shown on a plain window
 of the probe's and a tone, without Nopi."""
 
+import time
+
 import nopi_e2e as e2e
 
 
@@ -36,10 +38,14 @@ class Harness(e2e.TestCase):
         self.s.close_window(w.hwnd)
         self.assertIsNone(self.s.window(w.hwnd))
 
-    def test_sound_reaches_the_file(self):
+    def test_sound_is_heard_in_real_time(self):
         self.assertEqual(self.s.sound_peak(), 0)
-        self.s.probe.call("tone", 300)
-        self.assertGreater(self.s.sound_peak(), 5000)
+        started = time.time()
+        self.s.probe.call("tone", 500)
+        heard = self.s.sound_events(started)
+        self.assertGreater(max(p for _, p in heard), 10000)
+        # Half a second of tone takes about half a second to hear.
+        self.assertGreater(heard[-1][0] - heard[0][0], 0.3)
 
     def test_sessions_are_apart(self):
         with e2e.NopiSession(name="other") as other:

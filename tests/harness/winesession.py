@@ -20,8 +20,10 @@ What one session holds, all of it made fresh and removed at the end:
     its own desktop, foreground window, focus and tray: tests in parallel
     can't steal each other's foreground or clicks, and `wineserver -k` ends
     exactly this test's Windows processes;
-  - a HOME with an .asoundrc that sends ALSA's default device into a raw
-    file, so a test can tell whether anything sounded;
+  - a HOME with an .asoundrc that pipes ALSA's default device into
+    soundsink.py, which plays it out in real time into nothing and logs
+    when it was not silent, so a test can tell whether and when anything
+    sounded;
   - a reaper: a detached process that waits for the test process to end in
     any way (even SIGKILL from a ctest timeout) and then stops the session's
     wineserver and X processes and removes the prefix.
@@ -306,11 +308,13 @@ def wine_env(prefix, display, home):
 # ---------------------------------------------------------------------------
 # The session
 
+# ALSA's default device is a pipe into soundsink.py, which takes the sound in
+# real time and logs when it was not silent (see there).
 ASOUNDRC = """pcm.!default {
     type file
     slave.pcm "null"
-    file "%s"
-    format "raw"
+    file "|exec '%(python)s' '%(sink)s' '%(log)s'"
+    format "wav"
 }
 """
 
@@ -320,7 +324,7 @@ class Session:
     test's files; start() makes them, stop() removes every trace.
 
     Attributes once started: dir (the session folder), prefix, home,
-    sound_file, display (Display), env (the environment for Wine).
+    sound_log, display (Display), env (the environment for Wine).
     """
 
     def __init__(self, name="test", compositor=True, screen=(1280, 1024), keep=None):
@@ -343,9 +347,10 @@ class Session:
         self.prefix = os.path.join(self.dir, "prefix")
         self.home = os.path.join(self.dir, "home")
         os.makedirs(self.home)
-        self.sound_file = os.path.join(self.dir, "sound.raw")
+        self.sound_log = os.path.join(self.dir, "sound.log")
         with open(os.path.join(self.home, ".asoundrc"), "w") as f:
-            f.write(ASOUNDRC % self.sound_file)
+            f.write(ASOUNDRC % {"python": sys.executable, "sink": os.path.join(HERE, "soundsink.py"),
+                                "log": self.sound_log})
         self._start_reaper()
         try:
             clone_prefix(template, self.prefix)
