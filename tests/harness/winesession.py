@@ -43,13 +43,16 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
 
 # Bumped whenever the template's make-up changes, so old build trees remake it.
-TEMPLATE_VERSION = "1"
+TEMPLATE_VERSION = "2"
 
 DLL_OVERRIDES = "mscoree,mshtml=;winemenubuilder.exe=d"
 
 # Settings of the template prefix: no crash dialog waiting for a click that
-# never comes, sound only through ALSA (so the test's .asoundrc decides where
-# it goes), no window decorations from a window manager that isn't there.
+# never comes; sound only through ALSA, so the test's .asoundrc decides where
+# it goes; and no window manager expected. The test displays have none, and
+# with Wine's default every window with a caption is left to one: each time
+# such a window hides (Wine's own tray window, when Nopi removes her icon)
+# Wine waits two seconds for the manager's answer that never comes.
 TEMPLATE_REG = r"""Windows Registry Editor Version 5.00
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
@@ -59,7 +62,7 @@ TEMPLATE_REG = r"""Windows Registry Editor Version 5.00
 "Audio"="alsa"
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
-"UseTakeFocus"="N"
+"Managed"="N"
 """
 
 # Big files that Wine installs into the prefix and never writes again; a copy

@@ -261,16 +261,20 @@ static int ensureHook(void) {
         if (shared == 0)
             return 0;
     }
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(0, path, MAX_PATH);
-    while (n > 0 && path[n - 1] != L'\\' && path[n - 1] != L'/')
-        n--;
-    path[n] = 0;
-    wcscat(path, L"probehook.dll");
-    HMODULE dll = LoadLibraryW(path);
-    if (dll == 0)
-        return 0;
-    HOOKPROC proc = (HOOKPROC)(void *)GetProcAddress(dll, "ProbeCallWndProc");
+    static HMODULE dll;
+    static HOOKPROC proc;
+    if (dll == 0) {
+        wchar_t path[MAX_PATH];
+        DWORD n = GetModuleFileNameW(0, path, MAX_PATH);
+        while (n > 0 && path[n - 1] != L'\\' && path[n - 1] != L'/')
+            n--;
+        path[n] = 0;
+        wcscat(path, L"probehook.dll");
+        dll = LoadLibraryW(path);
+        if (dll == 0)
+            return 0;
+        proc = (HOOKPROC)(void *)GetProcAddress(dll, "ProbeCallWndProc");
+    }
     if (proc == 0)
         return 0;
     hook = SetWindowsHookExW(WH_CALLWNDPROC, proc, dll, 0);
@@ -289,7 +293,12 @@ static const char *askInside(HWND target, int kind, HWND subject, long arg, cons
     shared->answered = 0;
     shared->answer[0] = 0;
     DWORD_PTR r = 0;
-    if (!SendMessageTimeoutW(target, queryMessage, 0, 0, SMTO_ABORTIFHUNG, 3000, &r))
+    BOOL sent = SendMessageTimeoutW(target, queryMessage, 0, 0, SMTO_ABORTIFHUNG, 3000, &r);
+    /* No hook stays in between questions: the program under test runs as it
+     * would without the probe. */
+    UnhookWindowsHookEx(hook);
+    hook = 0;
+    if (!sent)
         return "the window did not answer";
     if (!shared->answered)
         return "the hook did not run in the window's process";
