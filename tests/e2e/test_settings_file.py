@@ -1,0 +1,91 @@
+""""Nopi.ini" as a user meets it: a file edited by hand is read with every
+rule of the reader, and the first press on her rewrites it as the seven
+lines with the values it held; an anchor that would put her off every
+display is not used."""
+
+import os
+
+import nopi_e2e as e2e
+
+# Per model: window size and anchor offset (right of the left edge, above
+# the bottom edge).
+MODELS = {0: ((150, 99), (2, 11)), 1: ((158, 126), (11, 27))}
+
+SEVEN = ("NopiModel = %d\r\nClothColor = %d\r\nVoiceDist = %d\r\nAwayTime = %d\r\n"
+         "Snap = %d\r\nWinX = %d\r\nWinY = %d\r\n")
+
+
+def place_at(model, anchor):
+    (w, h), (ox, oy) = MODELS[model]
+    return (anchor[0] - ox, anchor[1] - h + oy)
+
+
+class HandEditedFile(e2e.TestCase):
+    def test_press_rewrites_the_seven_lines_read(self):
+        screen_w, screen_h = self.s.screen_size()
+        centred0 = ((screen_w - 150) // 2, (screen_h - 99) // 2)
+        cases = [
+            # Lower-case and upper-case keys, tabs around keys, equals signs
+            # and values, comments, an empty line, and a group after the
+            # entries whose keys must not count.
+            ("hand-edited",
+             b"; my settings\r\n"
+             b"nopimodel\t=\t1\r\n"
+             b"  CLOTHCOLOR = 255\r\n"
+             b"\tvoicedist\t= 2\r\n"
+             b"\r\n"
+             b"; she talks less\r\n"
+             b"awaytime=30\t\r\n"
+             b"snap = 0\r\n"
+             b"winx = 400\r\n"
+             b"winy\t=\t500\t\r\n"
+             b"[Later]\r\n"
+             b"winx = 5\r\n"
+             b"snap = 1\r\n",
+             1, place_at(1, (400, 500)), (1, 255, 2, 30, 0), (79, 63)),
+            # WinX without WinY: the anchor (40, -1000) would put her far
+            # above the screen; she opens centred instead.
+            ("off every display", b"WinX = 40\r\n", 0, centred0, (0, 10843246, 0, 5, 0), (75, 49)),
+            # Her right edge 48 pixels onto the screen: partly on it is on it.
+            # The press goes to an opaque pixel of that part.
+            ("partly on the display", b"WinX = -100\r\nWinY = 500\r\n", 0, place_at(0, (-100, 500)),
+             (0, 10843246, 0, 5, 0), (110, 40)),
+        ]
+        # Each case: the file, the model she shows, her window's left and
+        # top, the five values read, and where in her window to press.
+        for name, ini, model, pos, values, at in cases:
+            with self.subTest(name):
+                self.s.write_ini(ini)
+                nopi = self.s.launch()
+                try:
+                    self.check_case(nopi, ini, model, pos, values, at)
+                finally:
+                    # A failed case must not leave her running into the next.
+                    if nopi.running():
+                        nopi.kill()
+                        self.s.wait_no_window(cls=e2e.MASCOT_CLASS)
+
+    def check_case(self, nopi, ini, model, pos, values, at):
+        her = self.s.wait_mascot()
+        self.assertEqual((her.width, her.height), MODELS[model][0])
+        self.assertEqual((her.left, her.top), pos)
+        self.assertEqual(self.s.ini_bytes(), ini, "reading never changes the file")
+
+        # A press on her ends in a save of where she stands, which is
+        # where the anchor put her.
+        self.s.click(her.left + at[0], her.top + at[1])
+        (w, h), (ox, oy) = MODELS[model]
+        want = (SEVEN % (values + (pos[0] + ox, pos[1] + h - oy))).encode()
+        got = e2e.wait_for("Nopi.ini rewritten", lambda: (
+            lambda b: b if b != ini else None)(self.s.ini_bytes()), 10)
+        self.assertEqual(got, want)
+        self.assertEqual(sorted(os.listdir(self.s.app_dir)), ["Nopi.exe", "Nopi.ini"],
+                         "no temporary file left")
+
+        self.s.quit_from_tray()
+        self.assertEqual(nopi.wait(15), 0)
+        self.s.wait_no_window(cls=e2e.MASCOT_CLASS)
+
+
+if __name__ == "__main__":
+    e2e.main()
