@@ -56,12 +56,13 @@ class Face:
 
 
 def capture(session, her):
-    """Her window's pixels as the display shows them, and when they were taken."""
-    t = time.time()
+    """Her window's pixels as the display shows them, with the times between
+    which they were taken."""
+    before = time.time()
     r = subprocess.run(["import", "-display", session.display.name, "-window", "root",
                         "-crop", "%dx%d+%d+%d" % (her.width, her.height, her.left, her.top),
                         "-depth", "8", "rgb:-"], check=True, capture_output=True, timeout=30)
-    return t, r.stdout
+    return before, time.time(), r.stdout
 
 
 def morning_tz():
@@ -79,48 +80,52 @@ class Greeting(e2e.TestCase):
         her = self.s.wait_mascot()
         shown = time.time()
 
-        samples = []
+        samples = []   # (not taken before, nor after, eye, mouth, their distances)
         while time.time() - shown < 4.0:
-            t, rgb = capture(self.s, her)
+            before, after, rgb = capture(self.s, her)
             eye, eye_d = face.match(rgb, her.width, face.eyes)
             mouth, mouth_d = face.match(rgb, her.width, face.mouths)
-            samples.append((t - shown, eye, mouth, eye_d, mouth_d))
-        trace = "\n".join("%6.3f s  %s %s  (%d, %d)" % s for s in samples)
+            samples.append((before - shown, after - shown, eye, mouth, eye_d, mouth_d))
+        trace = "\n".join("%6.3f..%6.3f s  %s %s  (%d, %d)" % s for s in samples)
         print(trace)
 
-        # The method sees the pictures themselves, not near misses.
-        for t, eye, mouth, eye_d, mouth_d in samples:
-            self.assertLess(eye_d, 200, trace)
-            self.assertLess(mouth_d, 200, trace)
+        # The first captures may come before the display shows her first
+        # frame; from then on the method sees the pictures themselves, not
+        # near misses.
+        painted = [i for i, s in enumerate(samples) if s[4] < 200 and s[5] < 200]
+        self.assertTrue(painted and painted[0] < 5, "her face never showed\n" + trace)
+        samples = samples[painted[0]:]
+        for s in samples:
+            self.assertLess(s[4], 200, trace)
+            self.assertLess(s[5], 200, trace)
 
-        first = samples[0]
-        self.assertEqual((first[1], first[2]), ("eye0", "mouth0"),
-                         "the first frame: eyes open, mouth closed\n" + trace)
-
-        open_at = [i for i, s in enumerate(samples) if s[2] == "mouth1"]
+        open_at = [i for i, s in enumerate(samples) if s[3] == "mouth1"]
         self.assertTrue(open_at, "her mouth never opened\n" + trace)
         i0, i1 = open_at[0], open_at[-1]
         self.assertEqual(open_at, list(range(i0, i1 + 1)), "one opening only\n" + trace)
-        self.assertGreater(i0, 0, trace)
         self.assertLess(i1 + 1, len(samples), "the mouth closes again\n" + trace)
+        for s in samples[:i0]:
+            self.assertEqual(s[2:4], ("eye0", "mouth0"), "before: eyes open, mouth closed\n" + trace)
 
-        # About a second after start, as far as these captures can tell.
-        self.assertGreater(samples[i0][0], 0.5, trace)
-        self.assertLess(samples[i0][0], 2.5, trace)
+        # Each capture was taken somewhen between its two times, so the
+        # opening began after the last closed capture before it started and
+        # no later than the first open one ended.
+        self.assertTrue(any(s[0] >= 0.5 for s in samples[:i0]),
+                        "closed still half a second after she appeared\n" + trace)
+        self.assertLess(samples[i0][1], 2.5, "open about a second after start\n" + trace)
 
-        # Open for the talk time: the opening lies between the closed
-        # captures around it and spans the open ones.
-        outer = (samples[i1 + 1][0] - samples[i0 - 1][0]) * 1000
-        inner = (samples[i1][0] - samples[i0][0]) * 1000
-        self.assertGreater(outer, GREETING_TALK_MS - 150, trace)
-        self.assertLess(inner, GREETING_TALK_MS + 300, trace)
+        # Open for the talk time: longer than the open captures lie apart,
+        # shorter than the closed captures around them.
+        slack = 0.1
+        self.assertGreater(samples[i1 + 1][1] - samples[i0 - 1][0], GREETING_TALK_MS / 1000 - slack, trace)
+        self.assertLess(samples[i1][0] - samples[i0][1], GREETING_TALK_MS / 1000 + slack, trace)
 
         # Eyes closed while she speaks (the first capture may catch the
         # ~25 ms of half-closed eyes on the way), open again afterwards.
         for k in range(i0, i1 + 1):
             allowed = ("eye1", "eye2") if k == i0 else ("eye2",)
-            self.assertIn(samples[k][1], allowed, trace)
-        self.assertEqual(samples[-1][1:3], ("eye0", "mouth0"), trace)
+            self.assertIn(samples[k][2], allowed, trace)
+        self.assertEqual(samples[-1][2:4], ("eye0", "mouth0"), trace)
 
         # And what she said reached the sound device.
         self.assertGreater(self.s.sound_peak(), 1000, "no greeting was heard")

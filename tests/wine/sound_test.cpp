@@ -91,11 +91,19 @@ static ChildResult RunChild(const std::string& kind, const std::string& asoundrc
                             const std::string& extraEnv, const std::string& filter) {
     char self[MAX_PATH];
     GetModuleFileNameA(0, self, MAX_PATH);
-    std::string dir = "/tmp/nopi-sound-" + std::to_string(GetCurrentProcessId()) + "-" + kind;
-    CreateDirectoryA(DosPath(dir).c_str(), 0);
+    // Process numbers repeat between Wine prefixes, and other runs of this
+    // test may share /tmp: the directory is claimed by creating it.
+    std::string dir;
+    for (uint32_t n = GetTickCount() ^ (GetCurrentProcessId() << 20);; n++) {
+        dir = "/tmp/nopi-sound-" + kind + "-" + std::to_string(n);
+        if (CreateDirectoryA(DosPath(dir).c_str(), 0))
+            break;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            ChildResult r = {-1, "can't make " + dir};
+            return r;
+        }
+    }
     CreateDirectoryA(DosPath(dir + "/alsa").c_str(), 0);
-    DeleteFileA(DosPath(dir + "/done").c_str());
-    DeleteFileA(DosPath(dir + "/out.raw").c_str());
     std::string rc = asoundrc;
     for (size_t at; (at = rc.find("@DIR@")) != std::string::npos;)
         rc.replace(at, 5, dir);
