@@ -541,9 +541,15 @@ class TestCase(unittest.TestCase):
         self.s.start()
         self.addCleanup(self._stop_session)
 
+    def _failed(self):
+        result = getattr(self._outcome, "result", None)
+        for test, _ in list(getattr(result, "failures", [])) + list(getattr(result, "errors", [])):
+            if test is self or getattr(test, "test_case", None) is self:
+                return True
+        return False
+
     def _stop_session(self):
-        failed = self._outcome is not None and not getattr(self._outcome, "success", True)
-        if failed:
+        if self._failed():
             self.s.keep = True
             winesession.log("kept the failed test's files in %s" % self.s.dir)
         self.s.stop()
