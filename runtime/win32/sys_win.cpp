@@ -56,14 +56,25 @@ int32_t SysRectOnAnyDisplay(RectI r) {
 
 int32_t SysPollEvent() { return RtPoll(&S.EventSource, &S.EventArg); }
 
+// The button as it is now, or as it was when the message just taken was
+// made: an asynchronous read alone can lag behind a press whose message is
+// already in hand, and a drag or her menu would then miss it.
+static bool ButtonDown(int key) {
+    return ((GetAsyncKeyState(key) | GetKeyState(key)) & 0x8000) != 0;
+}
+
 int32_t SysSecondaryButtonDown() {
     int key = GetSystemMetrics(SM_SWAPBUTTON) ? VK_LBUTTON : VK_RBUTTON;
-    return (GetAsyncKeyState(key) & 0x8000) ? 1 : 0;
+    return ButtonDown(key) ? 1 : 0;
 }
 
 void SysDragMascot() {
     HWND w = RtWindow(MascotWindow);
-    // The system's own move loop; it returns when the button comes up.
-    SendMessageA(w, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    // The system's own move loop; it returns when the button comes up. A
+    // press that is already over (her menu took the release of a right
+    // press) has nothing left to drag: started then, the loop would make
+    // her follow the pointer until the next click.
+    if (ButtonDown(VK_LBUTTON) || ButtonDown(VK_RBUTTON))
+        SendMessageA(w, WM_NCLBUTTONDOWN, HTCAPTION, 0);
     ReleaseCapture();
 }

@@ -1,0 +1,129 @@
+"""The tray icon, both popup menus and the About window, driven as a user
+would: presses on the tray icon and on her, menu items chosen with the
+mouse, the About window's close box."""
+
+import time
+
+import nopi_e2e as e2e
+
+TRAY_LAYOUT = ["Mute Nopi", "Fight Mode", "-", "Set Alert", "Options", "About", "-", "Quit"]
+
+
+def layout(items):
+    return ["-" if i.separator else i.text for i in items]
+
+
+def marks(items):
+    """Check marks by text, for the two items that carry them."""
+    return {i.text: i.checked for i in items if i.text in ("Mute Nopi", "Fight Mode")}
+
+
+# Two presses on the tray icon closer together than this make a double
+# click, which opens nothing.
+DOUBLE_CLICK_TIME = 0.6
+
+
+class Menus(e2e.TestCase):
+    last_tray_click = 0.0
+
+    def open_tray_menu(self, button="left"):
+        time.sleep(max(0.0, self.last_tray_click + DOUBLE_CLICK_TIME - time.time()))
+        self.s.click_tray(button=button)
+        self.last_tray_click = time.time()
+        return self.s.wait_menu()
+
+    def open_mascot_menu(self, her):
+        # Held down on her, the secondary button opens her short menu.
+        x, y = her.center
+        self.s.press(x, y, "right")
+        items = self.s.wait_menu()
+        self.s.release(x, y, "right")
+        return items
+
+    def quit(self):
+        self.open_tray_menu()
+        self.s.choose("Quit")
+
+    def close_menu(self):
+        self.s.keys("escape")
+        e2e.wait_for("the menu to close", lambda: not self.s.menus(), 5)
+
+    def test_tray_and_mascot_menus_share_their_marks(self):
+        nopi = self.s.launch()
+        her = self.s.wait_mascot()
+
+        for button in ("left", "right"):
+            with self.subTest("the tray icon opens the full menu", button=button):
+                items = self.open_tray_menu(button)
+                self.assertEqual(layout(items), TRAY_LAYOUT)
+                self.assertEqual(marks(items), {"Mute Nopi": False, "Fight Mode": False})
+                self.close_menu()
+
+        with self.subTest("her short menu"):
+            items = self.open_mascot_menu(her)
+            self.assertEqual(layout(items), ["Mute Nopi", "Fight Mode"])
+            self.close_menu()
+
+        # Each toggle, chosen from either menu, shows in both; choosing it
+        # again takes the mark away in both.
+        steps = [
+            ("tray", "Mute Nopi", {"Mute Nopi": True, "Fight Mode": False}),
+            ("mascot", "Fight Mode", {"Mute Nopi": True, "Fight Mode": True}),
+            ("mascot", "Mute Nopi", {"Mute Nopi": False, "Fight Mode": True}),
+            ("tray", "Fight Mode", {"Mute Nopi": False, "Fight Mode": False}),
+        ]
+        for where, item, want in steps:
+            with self.subTest(where=where, item=item):
+                if where == "tray":
+                    self.open_tray_menu()
+                else:
+                    self.open_mascot_menu(self.s.wait_mascot())
+                self.s.choose(item)
+                e2e.wait_for("the menu to close", lambda: not self.s.menus(), 5)
+                self.assertEqual(marks(self.open_tray_menu()), want)
+                self.close_menu()
+                self.assertEqual(marks(self.open_mascot_menu(self.s.wait_mascot())), want)
+                self.close_menu()
+
+        self.quit()
+        self.assertEqual(nopi.wait(15), 0)
+
+    def test_about_shows_and_its_close_box_hides_it(self):
+        nopi = self.s.launch()
+        self.s.wait_mascot()
+        about = self.s.about_window()
+        self.assertIsNotNone(about)
+        self.assertFalse(about.visible, "hidden until asked for")
+
+        self.open_tray_menu()
+        self.s.choose("About")
+        about = e2e.wait_for("the About window", lambda: (
+            lambda w: w if w and w.visible else None)(self.s.about_window()), 5)
+        self.assertEqual(about.client, (265, 102))
+        self.assertTrue(about.has_exstyle(e2e.WS_EX_TOOLWINDOW | e2e.WS_EX_TOPMOST))
+        controls = {c.id: c for c in self.s.controls(about.hwnd)}
+        self.assertTrue(controls[1].text.startswith("V1.6d (2009-02-21) "), controls[1].text)
+        self.assertGreater(len(controls[1].text), len("V1.6d (2009-02-21) "), "a credit follows")
+
+        # Moved elsewhere, closed, shown again: where it was left.
+        moved = self.s.place_window(about.hwnd, 100, 120)
+        self.s.close_window(about.hwnd)
+        e2e.wait_for("the About window hidden", lambda: not self.s.window(about.hwnd).visible, 5)
+        self.assertIsNotNone(self.s.window(about.hwnd), "hidden, not destroyed")
+        self.open_tray_menu()
+        self.s.choose("About")
+        again = e2e.wait_for("the About window again", lambda: (
+            lambda w: w if w.visible else None)(self.s.window(about.hwnd)), 5)
+        self.assertEqual((again.left, again.top), (moved.left, moved.top))
+
+        # Its close box, pressed with the mouse, hides it too.
+        close_box = (again.right - 8, again.top + (again.height - again.client[1]) // 2)
+        self.s.click(*close_box)
+        e2e.wait_for("the close box to hide it", lambda: not self.s.window(about.hwnd).visible, 5)
+
+        self.quit()
+        self.assertEqual(nopi.wait(15), 0)
+
+
+if __name__ == "__main__":
+    e2e.main()
