@@ -1,0 +1,204 @@
+"""The Options dialog, driven from the tray menu: its controls where they
+belong, the palette beside it and following it, the colour under the pointer
+shown on her at once, Cancel undoing that, and Save storing it all, writing
+the Run value and changing her model around the same anchor point."""
+
+import time
+
+import nopi_e2e as e2e
+
+DOUBLE_CLICK_TIME = 0.6
+RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+
+# number: (x, y, width, height, text) in the dialog's client area; a
+# height of None for the drop-down lists, whose closed height is the system's.
+LAYOUT = {
+    3: (10, 10, 100, 14, "Nopi Model:"),
+    2: (80, 7, 110, None, None),
+    7: (10, 40, 100, 14, "Cloth Color:"),
+    5: (80, 37, 34, 20, ""),           # the 30 x 16 swatch in a 2-pixel sunken edge
+    4: (120, 37, 70, 20, "Pick Color"),
+    9: (10, 70, 100, 14, "'Nopi' Distances:"),
+    8: (120, 67, 70, None, None),
+    11: (10, 100, 120, 14, "Away after (5-60 Min):"),
+    10: (120, 98, 70, 20, "5"),
+    12: (10, 130, 180, 16, "Snap Nopi to active Window"),
+    13: (10, 160, 180, 16, "Run at Windows Startup"),
+    14: (10, 190, 60, 20, "Save"),
+    15: (130, 190, 60, 20, "Cancel"),
+}
+CREATION_ORDER = [3, 2, 7, 5, 4, 9, 8, 11, 10, 12, 13, 14, 15]
+ANCHOR_OFFSET = {0: (2, 11), 1: (11, 27)}
+CLOTH_POS = {0: (22, 27)}
+
+
+def client_origin(w):
+    border = (w.width - w.client[0]) // 2
+    return (w.left + border, w.bottom - border - w.client[1])
+
+
+class Options(e2e.TestCase):
+    last_tray_click = 0.0
+
+    def open_tray_menu(self):
+        time.sleep(max(0.0, self.last_tray_click + DOUBLE_CLICK_TIME - time.time()))
+        self.s.click_tray()
+        self.last_tray_click = time.time()
+        return self.s.wait_menu()
+
+    def open_options(self):
+        self.open_tray_menu()
+        self.s.choose("Options")
+        dialog = self.s.wait_window(cls=e2e.MASCOT_CLASS, title="Nopi Options", visible=True)
+        # Out of her way, so that she shows beside it.
+        dialog = self.s.place_window(dialog.hwnd, 40, 300)
+        return dialog, {c.id: c for c in self.s.controls(dialog.hwnd)}
+
+    def check(self, dialog, number):
+        return {c.id: c for c in self.s.controls(dialog.hwnd)}[number].check
+
+    def rgb(self, x, y):
+        w, h, data = self.s.screen_rgb()
+        i = (y * w + x) * 3
+        return tuple(data[i:i + 3])
+
+    def point_at_green(self, pal):
+        """Moves the pointer over a green part of the palette once it shows."""
+        spot = (pal.left + 41, pal.top + 38)
+        e2e.wait_for("the palette drawn", lambda: (
+            lambda c: c[1] > c[0] + 30 and c[1] > c[2] + 30)(self.rgb(*spot)), 5)
+        self.s.move(spot[0] - 1, spot[1])
+        self.s.move(*spot)
+        return spot
+
+    def palette(self, dialog):
+        return self.s.find_window(cls=e2e.MASCOT_CLASS, visible=True,
+                                  where=lambda w: w.owner == dialog.hwnd and w.client == (104, 104))
+
+    def test_layout_preview_and_cancel(self):
+        nopi = self.s.launch()
+        her = self.s.wait_mascot()
+        dialog, controls = self.open_options()
+        self.assertEqual(dialog.client, (200, 216))
+        self.assertTrue(dialog.has_exstyle(e2e.WS_EX_TOOLWINDOW | e2e.WS_EX_TOPMOST))
+        ox, oy = client_origin(dialog)
+
+        for number, (x, y, w, h, text) in LAYOUT.items():
+            with self.subTest(control=number):
+                c = controls[number]
+                self.assertEqual((c.left - ox, c.top - oy, c.width), (x, y, w))
+                if h is not None:
+                    self.assertEqual(c.height, h)
+                if text is not None:
+                    self.assertEqual(c.text, text)
+        with self.subTest("lists, boxes and the tab order"):
+            self.assertEqual(controls[2].items, ["Nopi kneels", "Nopi sits"])
+            self.assertEqual(controls[2].selected, 0)
+            self.assertEqual(controls[8].items, ["short", "middle", "long"])
+            self.assertEqual(controls[8].selected, 0)
+            self.assertEqual([controls[n].check for n in (4, 12, 13)], [0, 0, 0])
+            tab_stops = [c.id for c in self.s.controls(dialog.hwnd) if c.id in (2, 4, 8, 10, 12, 13, 14, 15)]
+            self.assertEqual(tab_stops, [n for n in CREATION_ORDER if n in (2, 4, 8, 10, 12, 13, 14, 15)])
+
+        cloth = (her.left + CLOTH_POS[0][0] + 20, her.top + CLOTH_POS[0][1] + 30)
+        before = self.rgb(*cloth)
+
+        # The palette opens beside the dialog and follows it.
+        self.s.click(*controls[4].center)
+        pal = e2e.wait_for("the palette", lambda: self.palette(dialog), 5)
+        self.assertEqual((pal.left, pal.top), (dialog.left + 200, dialog.top + 40))
+        self.assertEqual(self.check(dialog, 4), 1, "the button stays down")
+        dialog = self.s.place_window(dialog.hwnd, 60, 320)
+        pal = e2e.wait_for("the palette to follow", lambda: (
+            lambda p: p if p and (p.left, p.top) == (dialog.left + 200, dialog.top + 40) else None)(
+                self.palette(dialog)), 5)
+        picture = self.s.controls(pal.hwnd)[0]
+        self.assertEqual((picture.width, picture.height), (104, 104))
+
+        # Over a green part of the hue field her cloth turns green at once.
+        spot = self.point_at_green(pal)
+        green = e2e.wait_for("her cloth to take the colour", lambda: (
+            lambda c: c if c[1] > c[0] + 30 and c[1] > c[2] + 30 else None)(self.rgb(*cloth)), 5)
+        self.assertNotEqual(green, before)
+        controls = {c.id: c for c in self.s.controls(dialog.hwnd)}
+        self.assertEqual(self.rgb(*controls[5].center), self.rgb(*spot), "the swatch shows it too")
+
+        # The black frame changes nothing.
+        self.s.move(pal.left, pal.top + 50)
+        time.sleep(0.5)
+        self.assertEqual(self.rgb(*cloth), green)
+
+        # A click on the palette closes it and keeps the colour; Cancel
+        # restores her colour.
+        self.s.click(*spot)
+        e2e.wait_for("the palette to close", lambda: not self.palette(dialog), 5)
+        self.assertEqual(self.check(dialog, 4), 0)
+        self.s.click(*controls[15].center)
+        e2e.wait_for("the dialog to close", lambda: self.s.window(dialog.hwnd) is None, 5)
+        e2e.wait_for("her colour restored", lambda: self.rgb(*cloth) == before, 5)
+        self.assertIsNone(self.s.ini_bytes(), "Cancel writes nothing")
+
+        self.open_tray_menu()
+        self.s.choose("Quit")
+        self.assertEqual(nopi.wait(15), 0)
+
+    def test_save_stores_settings_run_value_and_model(self):
+        anchor = (600, 700)
+        self.s.write_ini({"WinX": anchor[0], "WinY": anchor[1]})
+        nopi = self.s.launch()
+        her = self.s.wait_mascot()
+        self.assertEqual((her.left + ANCHOR_OFFSET[0][0], her.bottom - ANCHOR_OFFSET[0][1]), anchor)
+        dialog, controls = self.open_options()
+
+        self.s.click(*controls[4].center)
+        pal = e2e.wait_for("the palette", lambda: self.palette(dialog), 5)
+        spot = self.point_at_green(pal)
+        picked = e2e.wait_for("a picked colour", lambda: (
+            lambda c: c if c[1] > c[0] + 30 else None)(self.rgb(*controls[5].center)), 5)
+
+        self.s.click(*controls[2].center)            # the model list opens
+        self.s.keys("down", "enter")                 # "Nopi sits"
+        self.s.click(*controls[10].center)
+        self.s.keys("end", "backspace", "7", "5")    # 75 minutes: stored as 60
+        self.s.click(*controls[13].center)           # Run at Windows Startup
+        e2e.wait_for("the box checked", lambda: self.check(dialog, 13) == 1, 5)
+        self.s.click(*controls[14].center)
+        e2e.wait_for("the dialog to close", lambda: self.s.window(dialog.hwnd) is None, 5)
+
+        with self.subTest("the other model stands on the same anchor point"):
+            sits = e2e.wait_for("her other model", lambda: (
+                lambda w: w if w and (w.width, w.height) == (158, 126) else None)(
+                    self.s.find_window(cls=e2e.MASCOT_CLASS, exstyle=e2e.WS_EX_LAYERED)), 5)
+            self.assertTrue(sits.visible)
+            self.assertEqual((sits.left + ANCHOR_OFFSET[1][0], sits.bottom - ANCHOR_OFFSET[1][1]), anchor)
+
+        with self.subTest("Nopi.ini"):
+            ini = e2e.wait_for("Nopi.ini", self.s.ini, 5)
+            colour = int(ini["ClothColor"])
+            rgb = (colour & 255, colour >> 8 & 255, colour >> 16 & 255)
+            self.assertTrue(all(abs(a - b) <= 2 for a, b in zip(rgb, picked)), (rgb, picked))
+            self.assertEqual({k: ini[k] for k in ("NopiModel", "VoiceDist", "AwayTime", "Snap")},
+                             {"NopiModel": "1", "VoiceDist": "0", "AwayTime": "60", "Snap": "0"})
+            self.assertEqual((int(ini["WinX"]), int(ini["WinY"])), anchor)
+
+        with self.subTest("the Run value"):
+            kind, data = self.s.reg_query(RUN_KEY, "Nopi").get("Nopi", (None, ""))
+            self.assertEqual(kind, "REG_SZ")
+            self.assertTrue(data.startswith('"') and data.lower().endswith('\\nopi.exe"'), data)
+
+        with self.subTest("Save with the box cleared deletes it again"):
+            dialog, controls = self.open_options()
+            self.assertEqual(controls[13].check, 1, "the box shows the value")
+            self.assertEqual(controls[2].selected, 1)
+            self.s.click(*controls[13].center)
+            self.s.click(*controls[14].center)
+            e2e.wait_for("the dialog to close", lambda: self.s.window(dialog.hwnd) is None, 5)
+            e2e.wait_for("the Run value gone", lambda: "Nopi" not in self.s.reg_query(RUN_KEY, "Nopi"), 10)
+
+        self.open_tray_menu()
+        self.s.choose("Quit")
+        self.assertEqual(nopi.wait(15), 0)
+
+
+if __name__ == "__main__":
+    e2e.main()
