@@ -34,15 +34,21 @@ def display_reachable(name):
 
 def run_on_display(display):
     prefix = os.path.join(winesession.build_dir(), "run-prefix")
-    if not os.path.isdir(os.path.join(prefix, "drive_c")):
-        template = winesession.template_prefix()
-        winesession.clone_prefix(template, prefix + ".new")
-        os.rename(prefix + ".new", prefix)
     env = dict(os.environ)
     env.update({"WINEPREFIX": prefix, "WINEDEBUG": os.environ.get("NOPI_WINEDEBUG", "-all"),
                 "WINEDLLOVERRIDES": winesession.DLL_OVERRIDES, "DISPLAY": display})
+    if not os.path.isdir(os.path.join(prefix, "drive_c")):
+        template = winesession.template_prefix()
+        work = prefix + ".new"
+        winesession.clone_prefix(template, work)
+        # A real desktop has a window manager: let it manage Wine's windows,
+        # as the test displays without one don't.
+        subprocess.run(["wine", "reg", "delete", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
+                        "/f"], env=dict(env, WINEPREFIX=work), capture_output=True, timeout=120)
+        subprocess.run(["wineserver", "-w"], env=dict(env, WINEPREFIX=work), timeout=120)
+        os.rename(work, prefix)
     exe = os.path.join(winesession.win_dir(), "Nopi.exe")
-    print("Nopi runs on %s; quit her from her tray icon's menu." % display)
+    print("Nopi runs on %s; quit her from her tray icon's menu." % display, flush=True)
     return subprocess.call(["wine", exe], env=env)
 
 

@@ -8,8 +8,39 @@
  *                              separated by tabs; one JSON line per command
  *
  * Every answer is one line of JSON: {"ok":true,...} or {"ok":false,"error":..}.
- * Window handles are decimal numbers. Coordinates are screen pixels.
- * See tests/e2e/nopi_e2e.py for the commands and what they answer.
+ * Window handles are decimal numbers; coordinates are screen pixels; a
+ * window is {hwnd,pid,tid,class,title,rect:[l,t,r,b],client:[w,h],visible,
+ * enabled,iconic,zoomed,style,exstyle,owner,parent}.
+ *
+ *   windows                    top-level windows, topmost first
+ *   window HWND                one window
+ *   controls HWND              its child windows, with id, text, check (buttons),
+ *                              selected and items (combo and list boxes)
+ *   menus                      the open popup menus: hwnd, rect, menu, items
+ *                              [{index,id,text,separator,checked,disabled,
+ *                              highlighted,submenu,rect}], read inside the owner
+ *   menu-of HWND HMENU         a menu by handle, read inside HWND's process
+ *   datetime HWND              a date and time picker: valid, time, text
+ *   move X Y | down X Y [BUTTON] | up X Y [BUTTON] | click X Y [BUTTON] |
+ *   dblclick X Y [BUTTON] | drag X1 Y1 X2 Y2 [BUTTON [STEPS [STEP_MS]]]
+ *                              mouse input through SendInput; BUTTON is left,
+ *                              right or middle; each answers the pointer
+ *   keys NAME...               keys pressed and released in turn (enter, escape,
+ *                              tab, up, down, left, right, space, f4, a..z, 0..9,
+ *                              a virtual-key number; "alt+f4" holds the first)
+ *   keydown NAME | keyup NAME  one key's half
+ *   type TEXT                  characters as typed
+ *   pointer | foreground | screen | idle
+ *                              the pointer; the foreground window; the screen,
+ *                              work area and monitors; tick and last input
+ *   pixel X Y                  {rgb:[r,g,b]} of the screen
+ *   open X Y W H [TITLE]       a plain overlapped window of the probe's, shown
+ *                              and made foreground (one-shot: lives until closed)
+ *   place HWND X Y [W H] | show HWND max|min|restore|hide|show|normal|noactivate |
+ *   front HWND | close HWND    move, size, show, raise or close any window
+ *   send HWND MSG [WP [LP]] | post HWND MSG [WP [LP]]
+ *   tone MS                    a 440 Hz tone on the default sound device
+ *   sleep MS | ping | quit
  */
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
