@@ -120,6 +120,8 @@ class Options(e2e.TestCase):
         green = e2e.wait_for("her cloth to take the colour", lambda: (
             lambda c: c if c[1] > c[0] + 30 and c[1] > c[2] + 30 else None)(self.rgb(*cloth)), 5)
         self.assertNotEqual(green, before)
+        time.sleep(0.5)                  # the last of the two moves may still be on its way
+        green = self.rgb(*cloth)
         controls = {c.id: c for c in self.s.controls(dialog.hwnd)}
         self.assertEqual(self.rgb(*controls[5].center), self.rgb(*spot), "the swatch shows it too")
 
