@@ -379,8 +379,11 @@ class NopiSession(winesession.Session):
         return [Window(d) for d in self.probe.call("controls", hwnd)["controls"]]
 
     def menus(self):
-        """The open popup menus, each a (Window-like dict, [MenuItem])."""
-        return [(m, [MenuItem(i) for i in m["items"]]) for m in self.probe.call("menus")["menus"]]
+        """The open popup menus, topmost first, each a pair of the probe's
+        dict (hwnd, rect, menu) and its [MenuItem]. A menu that closes while
+        it is being read is left out."""
+        return [(m, [MenuItem(i) for i in m["items"]]) for m in self.probe.call("menus")["menus"]
+                if m["items"]]
 
     def wait_menu(self, timeout=5):
         """The items of the open popup menu (the topmost if several)."""

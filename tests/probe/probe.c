@@ -358,6 +358,11 @@ static int cmdMenus(void) {
     for (int i = 0; i < openMenuCount; i++) {
         const char *answer = 0;
         const char *err = askInside(openMenus[i], ProbeAskMenu, openMenus[i], 0, &answer);
+        if (err && !IsWindowVisible(openMenus[i])) {
+            /* It closed while we asked: it is simply no longer open. */
+            answers[i] = 0;
+            continue;
+        }
         if (err) {
             for (int j = 0; j < i; j++)
                 free(answers[j]);
@@ -366,10 +371,13 @@ static int cmdMenus(void) {
         answers[i] = _strdup(answer);
     }
     puts_("{\"ok\":true,\"menus\":[");
+    int listed = 0;
     for (int i = 0; i < openMenuCount; i++) {
+        if (answers[i] == 0)
+            continue;
         RECT r;
         GetWindowRect(openMenus[i], &r);
-        puts_(i ? ",{" : "{");
+        puts_(listed++ ? ",{" : "{");
         putHwnd("hwnd", openMenus[i]);
         puts_(",");
         putRect("rect", r);
@@ -476,15 +484,17 @@ static int cmdClick(long x, long y, const char *button, int times) {
     return cmdPointer();
 }
 
-/* Press at the start, move in steps, release at the end: enough for the
- * system's move loop to follow. */
+/* Press at the start, hold, move in steps, release at the end. The hold
+ * lets the program start its move loop before the pointer leaves, as a
+ * user's hand would; a loop that starts late measures from where the
+ * pointer is by then. */
 static int cmdDrag(long x1, long y1, long x2, long y2, const char *button, long steps, long stepMs) {
     if (steps < 1)
         steps = 1;
     sendMouse(0, x1, y1, 0);
     pump(20);
     sendMouse(buttonFlag(button, 1), x1, y1, 0);
-    pump((DWORD)stepMs);
+    pump((DWORD)(stepMs > 150 ? stepMs : 150));
     for (long i = 1; i <= steps; i++) {
         sendMouse(0, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps, 0);
         pump((DWORD)stepMs);
