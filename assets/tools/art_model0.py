@@ -22,13 +22,18 @@ def defs(p):
                                          (1, H.HAIR, 0)]),
         lin(p + "curtain", 0, 10, 0, 90, [(0, H.HAIR_HI), (0.25, H.HAIR), (0.85, H.HAIR_SHADE), (1, H.HAIR_SHADE)]),
         lin(p + "curtain_back", 0, 10, 0, 90, [(0, H.HAIR_SHADE), (1, H.HAIR_DEEP)]),
+        lin(p + "fall", 0, 14, 0, 90, [(0, H.HAIR), (0.5, H.HAIR), (1, H.HAIR_SHADE)]),
         lin(p + "cap", 0, 6, 0, 30, [(0, H.HAIR_HI), (0.5, H.HAIR), (1, H.HAIR_SHADE)]),
+        rad(p + "heap", 76, 87.4, 18, [(0, H.HAIR), (0.55, H.HAIR), (0.85, H.HAIR_SHADE), (1, H.HAIR_SHADE, 0.3)],
+            "translate(76 87) scale(1 0.45) translate(-76 -87)"),
         lin(p + "pool_lock", 44, 0, 146, 0, [(0, H.HAIR_SHADE, 0.2), (0.12, H.HAIR, 1), (0.88, H.HAIR, 1),
                                               (1, H.HAIR_SHADE, 0.2)]),
         lin(p + "shirt", 0, 30, 0, 86, [(0, "#9a9a9a"), (1, "#5c5c5c")]),
         lin(p + "sleeve_far", 0, 36, 0, 86, [(0, "#6e6e6e"), (1, "#3c3c3c")]),
-        lin(p + "skin", 0, 76, 0, 88, [(0, H.SKIN), (1, H.SKIN_SHADE)]),
-        lin(p + "sock", 0, 78, 0, 90, [(0, SOCK), (1, SOCK_SHADE)]),
+        lin(p + "skin", 0, 44, 0, 88, [(0, H.SKIN_SHADE), (0.3, H.SKIN), (1, H.SKIN_SHADE)]),
+        lin(p + "hand", 0, 76, 0, 88, [(0, H.SKIN), (1, H.SKIN_SHADE)]),
+        lin(p + "sock", 0, 77, 0, 89, [(0, SOCK), (1, SOCK_SHADE)]),
+        lin(p + "farsock", 0, 72, 0, 82, [(0, "#e4e5ee"), (1, "#b4b6c8")]),
         lin(p + "skirt", 0, 28, 0, 52, [(0, SKIRT), (1, SKIRT_SHADE)]),
     ])
 
@@ -42,7 +47,7 @@ def hands(p):
             "C40.6,86.9 42.2,85.2 41.9,82.6 C41.6,80.3 41,79 39.5,78.5 Z")
     far = ("M62.8,79 C59.8,78.7 56.4,79.4 54.6,81.6 C53.1,83.5 52.2,85.4 53,86.5 C55.2,87.3 59.8,87.2 62.6,86.8 "
            "C65,86.4 65.9,84.9 65.6,82.7 C65.3,80.6 64.4,79.4 62.8,79 Z")
-    out = path(far, H.SKIN_SHADE, H.SKIN_LINE, 0.5) + path(near, "url(#%sskin)" % p, H.SKIN_LINE, 0.5)
+    out = path(far, H.SKIN_SHADE, H.SKIN_LINE, 0.5) + path(near, "url(#%shand)" % p, H.SKIN_LINE, 0.5)
     # Fingers, as two short creases each.
     for x in (29.6, 32.4):
         out += path("M%.1f,84.3 l-2.2,2.2" % x, "none", H.SKIN_LINE, 0.35)
@@ -51,49 +56,61 @@ def hands(p):
     return out
 
 
-def _leg(p, dx, dy, thigh_fill, sock_fill, line_opacity=1.0):
-    """Thigh down to the knee on the floor, shin along the floor, the foot
-    lying sole up with the toes pointing back."""
-    thigh = ("M%s C%s %s %s L%s C%s %s %s Z" % tuple(
-        "%.2f,%.2f" % (x + dx, y + dy) for x, y in
-        ((109, 46), (116, 48.6), (121.6, 48.4), (123, 47), (121.4, 85.4), (109.6, 86), (110, 72), (109.4, 60))))
-    sock = ("M%s C%s %s %s C%s %s %s C%s %s %s C%s %s %s C%s %s %s C%s %s %s Z" % tuple(
-        "%.2f,%.2f" % (x + dx, y + dy) for x, y in
-        ((111, 79.8), (118, 79), (126, 79.6), (133, 80.8), (135, 78.6), (138.4, 77.6), (140.8, 78.6),
-         (143.6, 80), (146.4, 83.4), (147.6, 86.4), (146.4, 87.6), (142, 87.9), (136, 87.9),
-         (126, 88), (117, 88), (111, 87.6), (109.4, 85), (109.6, 82), (111, 79.8))))
-    sole = "M%.2f,%.2f C%.2f,%.2f %.2f,%.2f %.2f,%.2f" % (
-        138.8 + dx, 79.0 + dy, 142 + dx, 80.6 + dy, 144.8 + dx, 83 + dy, 146.6 + dx, 86.2 + dy)
-    out = path(thigh, thigh_fill, H.SKIN_LINE, 0.5)
-    out += path(sock, sock_fill, SOCK_LINE, 0.5)
-    out += path(sole, "none", SOCK_LINE, 0.45, 'stroke-opacity="%.2f"' % (0.7 * line_opacity))
-    out += path("M%.2f,%.2f C%.2f,%.2f %.2f,%.2f %.2f,%.2f" % (
-        111.4 + dx, 82.6 + dy, 114 + dx, 81.2 + dy, 118 + dx, 81 + dy, 121 + dx, 81.6 + dy), "none", SOCK_LINE, 0.4)
+def near_leg(p):
+    """Thigh straight down to the knee on the floor; the shin in a white
+    knee sock lies on the floor running back away from us, the foot on its
+    instep with the sole turned up."""
+    thigh = ("M108.4,44 C112,43 119,43 123.6,44.6 C123.4,56 122.4,68 121.6,77 L113,86.6 "
+             "C110.6,87.4 108.8,86.8 108.2,84.6 C107.6,72 107.8,56 108.4,44 Z")
+    sock = ("M113.4,78 C117,76.6 121.4,76.6 125,77.4 C128.4,78 131.4,77.8 134,77 C135.4,75.4 137.6,74.6 139.6,75.2 "
+            "C142.2,76.2 144.6,78.8 146.2,81.8 C146.8,83.2 146,84.2 144.4,84.4 C136,85.4 126,87 118,88 "
+            "L112.8,88.2 C110.8,88.2 109.8,86.8 110.2,85 C110.8,81.8 111.8,79.2 113.4,78 Z")
+    out = path(thigh, "url(#%sskin)" % p, H.SKIN_LINE, 0.5)
+    out += path("M110.4,48 C110,58 110,70 110.6,80", "none", "#fff4ec", 1.0, 'stroke-opacity="0.8"')
+    out += path(sock, "url(#%ssock)" % p, SOCK_LINE, 0.5)
+    # The sock's top band below the knee, the heel and the sole turned up.
+    out += path("M117,77 C115.8,80.4 115.6,84.4 116.4,88", "none", SOCK_LINE, 0.45)
+    out += path("M118.4,77 C117.2,80.4 117,84.4 117.8,87.8", "none", "#ffffff", 0.6, 'stroke-opacity="0.9"')
+    out += path("M137.2,75.8 C140.6,76.6 143.4,79 145.2,82", "none", SOCK_LINE, 0.4, 'stroke-opacity="0.8"')
+    out += path("M121,84.6 C126,83.4 131,82.4 135.4,81.4", "none", SOCK_SHADE, 0.7, 'stroke-opacity="0.8"')
     return out
 
 
 def far_leg(p):
-    """Only the far thigh shows, just behind the near one."""
-    return path("M118,44 C124,47 127,62 127,84.5 L118,85.2 C117.8,70 116.6,56 114,48 Z", "#efc1ab", H.SKIN_LINE, 0.5)
+    """The far thigh just behind the near one, and the far sock's shin and
+    heel above the near one, a little further back."""
+    out = path("M118,44 C122.4,46 125,56 125.4,76 L120,80 C120.2,68 119,56 116,48 Z", "#e9b6a0", H.SKIN_LINE, 0.5)
+    out += path("M121,77 C125,74.4 130,74 134,74.4 C136,72.8 138.6,72 140.6,72.8 C142.6,73.8 144,76 144.6,78.6 "
+                "L121,82 Z", "url(#%sfarsock)" % p, SOCK_LINE, 0.5)
+    return out
 
 
-# Clumps of hair hanging from her back to the floor: (centre line, root
-# width, end width), drawn back to front; roots hide under the hair that
-# lies along her back, tips bend onto the floor.
-CURTAIN_LOCKS = [
-    (((108, 28), (110.5, 42), (111.5, 62), (113.5, 84)), 7, 5),
-    (((101, 24), (103.5, 46), (104.5, 70), (110, 88.4)), 9, 6),
-    (((73, 15), (72.5, 40), (71.5, 68), (64.5, 88.2)), 9, 6),
-    (((94.5, 21), (96.5, 46), (97.5, 72), (101.5, 89.2)), 9.5, 6.5),
-    (((80.5, 16), (81, 45), (80, 74), (76.5, 89.4)), 10, 7),
-    (((87.5, 18), (89.5, 45), (89, 74), (89.5, 89.8)), 9.5, 7),
+# Locks lying over her back and falling off its near side, back to front:
+# (centre line, root width, end width, tip). The short ones end above her
+# belly, so the floor shows between her arms and her knee; the first one,
+# at her shoulder, is long enough to reach the floor and spread over it.
+DRAPE_LOCKS = [
+    (((106.6, 28), (108, 38), (107.2, 46), (108.6, 54.4)), 6.4, 3.8, 0.5),
+    (((101.4, 25), (103.2, 38), (102, 50), (103.8, 60.8)), 8.8, 4.6, 0.5),
+    (((95.4, 21.6), (97, 34), (96.4, 42), (96.2, 51.4)), 7.6, 4.2, 0.5),
+    (((89, 19.2), (90.8, 34), (89.4, 50), (91, 65.6)), 9.4, 4.8, 0.5),
+    (((92.6, 20.4), (94, 36), (93.4, 50), (94.8, 58.6)), 4.4, 2.8, 0.5),
+    (((82.6, 17.6), (84.4, 30), (83.4, 42), (84.2, 53.6)), 8.4, 4.6, 0.5),
+    (((77.8, 16.4), (79.6, 34), (78.8, 50), (80.4, 62.8)), 7, 4, 0.5),
 ]
-# Hair lying on the floor, fanned out from where the clumps land.
+# The long locks from her shoulder, which reach the floor and spread.
+FALL_LOCKS = [
+    (((75, 15.6), (80, 52), (79, 84), (100, 88.6)), 6.6, 3.6),
+    (((70.6, 13.6), (74.6, 50), (73, 84), (52, 88.8)), 8.4, 4),
+]
+# Hair lying on the floor where the long locks land: forward between her
+# hands, back under her belly, and a few tips beyond her knee.
 POOL_LOCKS = [
-    (((71, 87.6), (63, 89.0), (55, 89.6), (46, 90.0)), 5, 3),
-    (((103, 88.6), (115, 90.4), (127, 90.9), (142, 90.5)), 5.5, 3),
-    (((88, 89.2), (78, 90.8), (68, 91.3), (57, 91.5)), 4.5, 2.5),
-    (((93, 89.4), (104, 91.2), (114, 91.6), (126, 91.7)), 4, 2.5),
+    (((68, 86.8), (60, 86.6), (52, 86.4), (44, 86.6)), 3.6, 2, 0.6),
+    (((82, 86.8), (90, 86.6), (98, 86.6), (106, 86.4)), 3.6, 2, 0.6),
+    (((70, 87.6), (80, 90.4), (90, 91.4), (100, 91.4)), 4.6, 2.4, 0.6),
+    (((82, 87.6), (70, 90.4), (58, 91.4), (48, 91.8)), 4.4, 2, 0.6),
+    (((118, 89.6), (127, 90.6), (136, 90.8), (146, 90.2)), 3.6, 2, 0.6),
 ]
 
 
@@ -104,18 +121,25 @@ def _across(p, name, x0, x1):
 
 
 def curtain(p):
-    """Hair over her back, falling off her near side to the floor."""
-    mass = ("M68,6 C80,6.6 92,12 102,19.4 C110,24.6 116,28.4 121.6,31.6 C117,33.6 113,35.6 111.6,40 "
-            "C111,56 111.6,72 112,84 C104,87 94,87.6 86,87.4 C78,87.6 71,87.4 66.4,85.6 "
-            "C66.2,72 67.4,56 68,32 Z")
+    """Hair over her back: it lies along her spine to her hips and falls
+    off her near side in locks of uneven length."""
+    mass = ("M68,6 C80,6.6 92,12 102,19.4 C108,23.4 112,27 112.4,32 C112.8,38 112,44 110.4,50 "
+            "C106,52.6 102,54.8 98,54.4 C94,54 91,55.6 87.6,55.4 C84,55.2 81.6,54.6 78.4,55.6 "
+            "C75.4,56.4 72,56.4 69.6,56.4 C68.6,46 68,30 68,6 Z")
     out = path(mass, "url(#%scurtain_back)" % p, H.HAIR_LINE, 0.55)
     grads = ""
-    for i, (ctrl, w0, w1) in enumerate(CURTAIN_LOCKS):
+    for i, (ctrl, w0, w1, tip) in enumerate(DRAPE_LOCKS):
         xs = [c[0] for c in ctrl]
         grads += _across(p, "lock%d" % i, sum(xs) / 4 - w0 / 2 - 1, sum(xs) / 4 + w0 / 2 + 1)
-        out += path(svg.ribbon(ctrl, w0, w1, tip=0.2), "url(#%slock%d)" % (p, i), H.HAIR_LINE, 0.5)
-        out += path(svg.centre_line(ctrl, 0.3, 0.85), "none", H.HAIR_SHADE, 0.4, 'stroke-opacity="0.6"')
-    # The hair lying along her back covers the roots of the clumps.
+        out += path(svg.ribbon(ctrl, w0, w1, tip=tip), "url(#%slock%d)" % (p, i), H.HAIR_LINE, 0.5)
+        out += path(svg.centre_line(ctrl, 0.3, 0.75), "none", H.HAIR_SHADE, 0.4, 'stroke-opacity="0.6"')
+    # The long locks bend onto the floor, so they are shaded from top to
+    # bottom rather than across.
+    for ctrl, w0, w1 in FALL_LOCKS:
+        out += path(svg.ribbon(ctrl, w0, w1, tip=0.22), "url(#%sfall)" % p, H.HAIR_LINE, 0.5)
+        out += path(svg.centre_line(ctrl, 0.25, 0.8), "none", H.HAIR_SHADE, 0.45, 'stroke-opacity="0.6"')
+        out += path(svg.centre_line(ctrl, 0.08, 0.45), "none", H.HAIR_HI, 0.8, 'stroke-opacity="0.7"')
+    # The hair lying along her back covers the roots of the locks.
     cap = ("M68,6 C80,6.6 92,12 102,19.4 C110,24.6 116,28.4 121.6,31.6 C118.6,33.4 114.6,33.6 111,31.8 "
            "C104,28 96,23 88,19.6 C82,17.4 75,16.6 69,17.4 Z")
     out += path(cap, "url(#%scap)" % p, H.HAIR_LINE, 0.55)
@@ -125,14 +149,16 @@ def curtain(p):
 
 
 def pool(p, far):
-    """Hair fanned out on the floor; the tips fade into the floor."""
+    """Hair spread over the floor; the tips fade into the floor."""
     if far:
-        d = ("M52,87.4 C62,84.6 74,84 86,84.6 C102,85 118,86 132,85.4 C138,85 143,84.4 148,85 "
-             "C144,88 136,89.6 124,90.2 C104,91.2 80,91.4 62,90.8 C57,90.4 53.6,89.2 52,87.4 Z")
+        d = ("M44,87.6 C56,85.4 70,85 84,85.4 C102,85.8 118,86.4 132,86 C138,85.8 143,85.2 148,85.8 "
+             "C144,88.4 136,89.8 124,90.4 C104,91.4 80,91.6 62,91 C54,90.6 47,89.6 44,87.6 Z")
         return path(d, "url(#%spool)" % p)
-    out = ""
-    for ctrl, w0, w1 in POOL_LOCKS:
-        out += path(svg.ribbon(ctrl, w0, w1, tip=0.6, root=0.25), "url(#%spool_lock)" % p, H.HAIR_LINE, 0.35,
+    # Where the long locks land the hair heaps a little before it spreads.
+    out = path("M58,88.4 C63,85.6 70,84 76,84 C82,84 89,85.6 94,88.2 C87,90 81,90.8 76,90.8 "
+               "C70,90.8 63,90 58,88.4 Z", "url(#%sheap)" % p)
+    for ctrl, w0, w1, tip in POOL_LOCKS:
+        out += path(svg.ribbon(ctrl, w0, w1, tip=tip, root=0.3), "url(#%spool_lock)" % p, H.HAIR_LINE, 0.35,
                     'stroke-opacity="0.3"')
         out += path(svg.centre_line(ctrl, 0.2, 0.7), "none", H.HAIR_SHADE, 0.4, 'stroke-opacity="0.6"')
     return out
@@ -144,8 +170,8 @@ def neck(p):
 
 def shirt(p):
     """The whole shirt in grey shading: back, chest and both sleeves."""
-    torso = ("M46,36.5 C52,34.6 58,36 63,34.4 C76,32.2 92,32.4 103,34.5 C105.4,42 105.4,52 103,58.6 "
-             "C94,61.6 76,62.6 64,64.2 C56,65 49,62 46,56 Z")
+    torso = ("M46,36.5 C52,34.6 58,36 63,34.4 C76,32.2 92,32.4 103,34.5 C105.4,40 105.4,46 103.4,51 "
+             "C94,52.6 80,53.4 70,54.6 C62,56 52,58 46,54 Z")
     far_sleeve = ("M56.5,40 C61,38.8 66,39.6 67.6,43 C68.2,52 66.8,66 65.4,80.2 C62,81.2 57.6,81.2 54.6,80.4 "
                   "C55.2,68 55.6,52 56.5,40 Z")
     near_sleeve = ("M42.5,36.6 C48,35.2 53.4,37.4 54,41.8 C53.8,48 47,62 42.4,79.6 C38.6,81 32.6,81 28.6,80.2 "
@@ -158,7 +184,7 @@ def shirt(p):
     out += path("M40,50 C37.8,58 35.6,68 34.2,78", "none", "#b8b8b8", 0.9, 'stroke-opacity="0.7"')
     out += path("M48,48 C45.4,56 43.2,66 41,76", "none", "#3a3a3a", 0.6, 'stroke-opacity="0.7"')
     out += path("M60,48 C59.6,58 59.2,68 58.6,78", "none", "#8a8a8a", 0.8, 'stroke-opacity="0.6"')
-    out += path("M50,58 C53,60 58,61 63,60", "none", "#404040", 0.5, 'stroke-opacity="0.6"')
+    out += path("M50.4,51.6 C53.4,53.4 58,54.2 63,53.6", "none", "#404040", 0.5, 'stroke-opacity="0.6"')
     # Cuffs.
     out += path("M29.6,77 C33.6,77.8 38.6,77.8 42.6,76.6", "none", "#3c3c3c", 0.6)
     out += path("M55,77.2 C58.2,78 62,78 65.6,77", "none", "#2c2c2c", 0.6)
@@ -167,26 +193,32 @@ def shirt(p):
 
 
 def skirt_and_near_leg(p):
-    skirt = ("M103,28.6 C110,26.2 121,26.6 127.4,30 C130.4,36 132.4,44 133.4,51 "
-             + " ".join("Q%.2f,%.2f %.2f,%.2f" % (133.4 - 3.2 * i - 1.6, 52.4 if i % 2 == 0 else 50.8,
-                                                  133.4 - 3.2 * (i + 1), 51 - 0.05 * (i + 1)) for i in range(10))
-             + " C101.4,43 101.8,35 103,28.6 Z")
-    out = _leg(p, 0, 0, "url(#%sskin)" % p, "url(#%ssock)" % p)
+    """The pleated skirt hangs from her hips, over the top of her thigh and
+    round her seat; the pleats fan out towards the hem."""
+    n = 11
+    x0, x1 = 135.6, 100.4                 # hem, back to front
+    hem = lambda i: (x0 + (x1 - x0) * i / n, 50.2 + 2.6 * i / n)
+    skirt = "M103.4,29 C110,26.4 121,26.2 127.8,29.4 C131.4,33 133.8,40 %.2f,%.2f " % hem(0)
+    for i in range(n):
+        (xa, ya), (xb, yb) = hem(i), hem(i + 1)
+        skirt += "Q%.2f,%.2f %.2f,%.2f " % ((xa + xb) / 2, max(ya, yb) + (1.5 if i % 2 == 0 else -0.1), xb, yb)
+    skirt += "C100.6,44 101.6,35 103.4,29 Z"
+    out = near_leg(p)
     out += path(skirt, "url(#%sskirt)" % p, SKIRT_LINE, 0.5)
-    for i in range(1, 10, 2):
-        x_hem = 133.4 - 3.2 * i
-        x_top = 103.6 + (126.8 - 103.6) * (x_hem - 101.4) / 32.0
-        out += path("M%.2f,%.2f C%.2f,38 %.2f,45 %.2f,50.6" % (x_top, 29.6 - 1.2 * (1 - abs(x_top - 115) / 12),
-                                                               x_top + (x_hem - x_top) * 0.4,
-                                                               x_top + (x_hem - x_top) * 0.8, x_hem),
+    for i in range(1, n, 2):
+        xh, yh = hem(i)
+        xt = 104.4 + (126.4 - 104.4) * (x0 - xh) / (x0 - x1) * -1 + (126.4 - 104.4)
+        xt = 126.4 - (126.4 - 104.4) * i / n
+        out += path("M%.2f,%.2f C%.2f,38 %.2f,45 %.2f,%.2f" % (xt, 30.6, xt + (xh - xt) * 0.4,
+                                                            xt + (xh - xt) * 0.8, xh, yh - 0.4),
                     "none", SKIRT_SHADE, 0.55)
-    out += path("M104.6,31.2 C111,29 120,29.2 126.4,32", "none", "#d97a8c", 0.6, 'stroke-opacity="0.8"')
+    out += path("M105,31.4 C111,29.2 120,29 126.6,32", "none", "#d97a8c", 0.6, 'stroke-opacity="0.8"')
     return out
 
 
 def layers(p, eye=0, mouth=0):
     """(below shirt, shirt, above shirt) as SVG fragments."""
     below = shadow(p) + pool(p, True) + far_leg(p) + hands(p) + neck(p)
-    above = curtain(p) + pool(p, False) + skirt_and_near_leg(p)
+    above = pool(p, False) + curtain(p) + skirt_and_near_leg(p)
     above += H.head(p, eye, mouth, locks=50.0)
     return below, shirt(p), above

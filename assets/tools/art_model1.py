@@ -1,6 +1,7 @@
-"""Model 1, "Nopi sits": seated on the floor with her legs folded to her
-left, leaning on one hand, in a light oversized shirt; her long hair falls
-down her back and fans out on the floor beside her.
+"""Model 1, "Nopi sits": seated on the floor in a side-sit, resting on her
+right hip with both legs folded to her left, leaning on her right hand,
+her left hand on her knee, in a light oversized shirt; her long hair falls
+down her back and spreads over the floor beside her.
 """
 import art_head as H
 import svg
@@ -11,6 +12,7 @@ S = 0.875                      # head scale against the kneeling model
 HEAD_T = "translate(54.5 19.5) scale(%s) translate(-57 -22.5)" % S
 SHIRT_LINE = "#5a5a5a"
 SOCK, SOCK_SHADE, SOCK_LINE = "#f7f7fb", "#d4d5e2", "#8e90a6"
+SKIN_LIGHT = "#fff4ec"
 
 
 def _to_head(x, y):
@@ -22,20 +24,24 @@ def defs(p):
     mx, my = _to_head(51, 24)
     return H.defs(p, (ex, ey, 21 / S, 9 / S), (mx, my, 11 / S, 4 / S)) + "".join([
         rad(p + "shadow", 0, 0, 1, [(0, "#141428", 0.6), (0.5, "#141428", 0.38), (1, "#141428", 0)],
-            "translate(80 100.5) scale(74 9)"),
-        lin(p + "backhair", 0, 10, 0, 104, [(0, H.HAIR_SHADE), (1, H.HAIR_DEEP)]),
-        lin(p + "floorhair", 2, 0, 60, 0, [(0, H.HAIR, 0.1), (0.2, H.HAIR, 1), (1, H.HAIR_SHADE, 1)]),
-        lin(p + "floorhair_r", 70, 0, 110, 0, [(0, H.HAIR_SHADE, 1), (0.75, H.HAIR, 1), (1, H.HAIR, 0.1)]),
-        lin(p + "shirt", 0, 28, 0, 90, [(0, "#dedede"), (1, "#a8a8a8")]),
-        lin(p + "sleeve_l", 36, 0, 50, 0, [(0, "#b0b0b0"), (0.4, "#e4e4e4"), (1, "#a4a4a4")]),
-        lin(p + "sleeve_r", 64, 0, 80, 0, [(0, "#a0a0a0"), (0.5, "#dadada"), (1, "#b4b4b4")]),
-        lin(p + "thigh", 0, 80, 0, 100, [(0, H.SKIN), (1, H.SKIN_SHADE)]),
-        lin(p + "sock", 0, 90, 0, 101, [(0, SOCK), (1, SOCK_SHADE)]),
+            "translate(76 100.5) scale(72 8.4)"),
+        lin(p + "backhair", 0, 10, 0, 100, [(0, H.HAIR_SHADE), (0.6, H.HAIR_DEEP), (1, H.HAIR_SHADE)]),
+        lin(p + "floor_l", 2, 0, 36, 0, [(0, H.HAIR, 0), (0.35, H.HAIR, 1), (0.8, H.HAIR_SHADE, 1), (1, H.HAIR_DEEP, 1)]),
+        lin(p + "floor_r", 84, 0, 122, 0, [(0, H.HAIR_SHADE, 1), (0.7, H.HAIR, 1), (1, H.HAIR, 0)]),
+        lin(p + "shirt", 0, 30, 0, 88, [(0, "#e4e4e4"), (0.55, "#d0d0d0"), (1, "#a6a6a6")]),
+        lin(p + "sleeve_l", 37, 0, 49, 0, [(0, "#a8a8a8"), (0.35, "#e8e8e8"), (0.75, "#d2d2d2"), (1, "#9c9c9c")]),
+        lin(p + "sleeve_r", 63, 0, 80, 0, [(0, "#9a9a9a"), (0.3, "#cfcfcf"), (0.65, "#e2e2e2"), (1, "#b0b0b0")]),
+        lin(p + "thigh", 0, 76, 0, 96, [(0, H.SKIN), (1, H.SKIN_SHADE)]),
+        lin(p + "lower", 0, 84, 0, 100, [(0, "#e6ad97"), (0.55, "#f8d3c0"), (1, "#eebba5")]),
+        lin(p + "shin", 0, 80, 0, 99, [(0, "#fde2d4"), (1, "#eab49e")]),
+        lin(p + "sock", 0, 90, 0, 100, [(0, SOCK), (1, SOCK_SHADE)]),
+        lin(p + "sockshin", 0, 84, 0, 100, [(0, "#ffffff"), (0.5, SOCK), (1, SOCK_SHADE)]),
+        lin(p + "hand", 0, 76, 0, 96, [(0, H.SKIN), (1, H.SKIN_SHADE)]),
     ])
 
 
 def shadow(p):
-    return '<ellipse cx="80" cy="100.5" rx="74" ry="9" fill="url(#%sshadow)"/>' % p
+    return '<ellipse cx="76" cy="100.5" rx="72" ry="8.4" fill="url(#%sshadow)"/>' % p
 
 
 def _across(p, name, x0, x1):
@@ -43,68 +49,98 @@ def _across(p, name, x0, x1):
                                         (0.88, H.HAIR_SHADE), (1, H.HAIR_DEEP)])
 
 
-# Clumps falling behind her: (centre line, root width, end width).
+# Locks falling behind her, back to front: (centre line, root width, end
+# width). Uneven widths, lengths and sways, so they read as hair and not
+# as a row of pipes.
 BACK_LOCKS = [
-    (((68, 10), (77, 40), (80, 70), (84, 97.6)), 9, 6),
-    (((42, 10), (32, 40), (29, 74), (22, 99.4)), 9, 6),
-    (((46, 12), (38, 48), (36, 78), (33, 100.2)), 9, 6.5),
-    (((63, 12), (71, 48), (73, 76), (75, 98.4)), 8, 6),
+    (((66.6, 12), (78, 36), (75, 66), (88.6, 96.2)), 6.4, 4.2),
+    (((43.4, 12), (31, 34), (33, 64), (20.4, 97.6)), 7.6, 4.8),
+    (((69.6, 18), (81.6, 48), (77.4, 74), (92.4, 97.2)), 4.2, 3.2),
+    (((47, 16), (35.4, 44), (39.6, 74), (28, 99.4)), 8.8, 6.4),
+    (((40.4, 24), (27.6, 50), (34, 78), (14.4, 97.8)), 4.2, 3),
+    (((63.4, 16), (72.6, 44), (68.6, 70), (81.4, 97)), 7.8, 5.6),
+    (((44.6, 34), (33, 58), (30.4, 82), (23.6, 99.6)), 3.4, 2.6),
 ]
+# Hair lying on the floor, spread out from where the locks land: beside
+# her hand, and a few tips behind her knees on the other side. Their roots
+# lie over the ends of the falling locks, so the hair turns onto the floor.
 FLOOR_LOCKS = [
-    (((32, 98.6), (24, 99.2), (16, 99.6), (6, 99.4)), 6, 3.5),
-    (((35, 100.0), (27, 101.4), (19, 102.2), (9, 102.6)), 6, 3.5),
-    (((39, 100.8), (33, 102.6), (27, 103.8), (18, 104.6)), 5, 3),
-    (((80, 97.8), (88, 98.6), (96, 98.6), (104, 98.2)), 4.5, 2.5),
+    (((26, 96.4), (18, 95), (10, 96.2), (2.4, 94.2)), 6.4, 2.6),
+    (((27, 98.6), (19, 99.8), (10, 100.2), (1.6, 99.4)), 6, 2.4),
+    (((30, 99.4), (24, 102), (17, 103.4), (8.6, 104)), 5, 2.2),
+    (((88, 96.4), (100, 94.8), (110, 95.6), (122, 94.2)), 4, 2),
+    (((92, 97.4), (104, 98.2), (114, 98.8), (124, 98)), 3.4, 1.8),
 ]
 
 
 def back_hair(p):
-    """Long hair behind her back, down to the floor and fanned out there."""
-    mass = ("M40,10 C31,24 26,54 25,74 C24.4,86 22,94 20,99.4 C30,101 40,101 48,100 L72,99 "
-            "C80,99 84,98.6 86,97.6 C83,88 81,72 80,54 C79,38 76,22 68,10 Z")
+    """Long hair behind her back, down to the floor and spread out there."""
+    mass = ("M42,10 C34.6,18 30,28 30.4,40 C30.8,52 31.6,62 30.4,72 C29.4,82 25.8,92 19,97.4 "
+            "C26,100.6 36,100.8 46,100 L74,99.6 C80,99.6 88,99 92.6,97.2 C86.8,90 83.4,80 82.6,70 "
+            "C81.8,58 80.6,44 77.6,32 C75.6,22 72,14 68,10 Z")
     out = path(mass, "url(#%sbackhair)" % p, H.HAIR_LINE, 0.55)
     grads = ""
+    for ctrl, w0, w1 in FLOOR_LOCKS:
+        fill = "url(#%sfloor_%s)" % (p, "r" if ctrl[0][0] > 60 else "l")
+        out += path(svg.ribbon(ctrl, w0, w1, tip=0.5), fill, H.HAIR_LINE, 0.35, 'stroke-opacity="0.3"')
+        out += path(svg.centre_line(ctrl, 0.1, 0.6), "none", H.HAIR_SHADE, 0.4, 'stroke-opacity="0.5"')
     for i, (ctrl, w0, w1) in enumerate(BACK_LOCKS):
         xs = [c[0] for c in ctrl]
-        lean = (ctrl[3][0] - ctrl[0][0]) / 2
-        grads += _across(p, "blk%d" % i, sum(xs) / 4 - w0 / 2 - 1 - abs(lean) / 2,
-                         sum(xs) / 4 + w0 / 2 + 1 + abs(lean) / 2)
-        out += path(svg.ribbon(ctrl, w0, w1, tip=0.18), "url(#%sblk%d)" % (p, i), H.HAIR_LINE, 0.5)
-        out += path(svg.centre_line(ctrl, 0.3, 0.85), "none", H.HAIR_SHADE, 0.4, 'stroke-opacity="0.6"')
-    for i, (ctrl, w0, w1) in enumerate(FLOOR_LOCKS):
-        fill = "url(#%sfloorhair%s)" % (p, "_r" if ctrl[0][0] > 60 else "")
-        out += path(svg.ribbon(ctrl, w0, w1, tip=0.6, root=0.2), fill, H.HAIR_LINE, 0.35, 'stroke-opacity="0.25"')
-        out += path(svg.centre_line(ctrl, 0.2, 0.7), "none", H.HAIR_SHADE, 0.4, 'stroke-opacity="0.55"')
+        lean = abs(ctrl[3][0] - ctrl[0][0]) / 2
+        grads += _across(p, "blk%d" % i, sum(xs) / 4 - w0 / 2 - 1 - lean / 2, sum(xs) / 4 + w0 / 2 + 1 + lean / 2)
+        out += path(svg.ribbon(ctrl, w0, w1, tip=0.16), "url(#%sblk%d)" % (p, i), H.HAIR_LINE, 0.5,
+                    'stroke-opacity="0.75"')
+        out += path(svg.centre_line(ctrl, 0.3, 0.8), "none", H.HAIR_SHADE, 0.4, 'stroke-opacity="0.55"')
     return "<defs>%s</defs>" % grads + out
 
 
 def legs(p):
-    """Both legs folded to her left: thighs towards the knees at the right,
-    the near shin folded back beneath them, its foot by her other hip."""
-    far_knee = "M84,79.6 C96,78.6 106,79 111.6,80.6 C115.8,82 117,85.6 114.6,88 C108,89.6 96,89.6 84,89 Z"
-    shin = ("M56,92 C74,91.2 98,91.2 114,92.4 C119.6,93.2 121.6,97 119,99.6 C104,100.8 80,100.8 56,100.4 Z")
-    foot = ("M58,91.6 C53,90.8 48.4,91.8 46.2,94 C44.8,95.8 45.6,98.8 48.4,99.9 C51.6,100.9 56.6,100.8 60,100.4 Z")
-    thigh = ("M50,84 C62,79.6 80,78.4 96,80 C104,80.8 110,81.2 114.6,82.8 C119.6,84.6 122.6,88.6 121.8,92.8 "
-             "C121,96.8 117,98.6 111.6,98.2 C100,97.2 82,96 66,95.4 C58,95.2 53,94.6 50,93 Z")
-    out = path(far_knee, "#efc3ae", H.SKIN_LINE, 0.5)
-    out += path(shin, "url(#%ssock)" % p, SOCK_LINE, 0.5)
-    out += path("M105,91.6 C106.8,94.4 106.8,97.8 105.4,100.6", "none", SOCK_LINE, 0.45)
+    """The side-sit, in white knee socks: the upper leg's knee points out to
+    her left and its shin folds back down to the floor, the foot in front of
+    her lap; the lower leg lies along the floor beneath it, its knee peeking
+    out below, its shin folded back behind and the foot tucked by her hip."""
+    tucked = ("M50,91.6 C46,90.8 41.4,91.4 39,93.2 C37.4,94.6 37.6,97 39.4,98.2 C41.6,99.4 46,99.6 50,99.4 Z")
+    lower = ("M46,84 L96,84 C102,86.6 107.4,89.2 110.4,91.8 C112.8,93.8 113,96.8 110.8,98.6 C108.4,100.2 104,100 "
+             "98,99.8 C84,99.8 66,100.2 52,99.8 C47,99.6 44,97.6 43.6,94 C43.2,90.6 44.2,86.8 46,84 Z")
+    thigh = ("M62,82 C74,80.4 86,77.6 96,75 C99.6,74 103,73.4 105.6,73.8 C108.4,74.4 110,76.6 109.8,79.2 "
+             "C109.6,81.4 108.2,82.8 106,83.6 C98,86.2 88,89.4 78,92.6 C72,94.2 66,94.6 62,94 Z")
+    thigh_edge = ("M71,80.8 C80,79.2 88,77.2 96,75 C99.6,74 103,73.4 105.6,73.8 C108.4,74.4 110,76.6 109.8,79.2 "
+                  "C109.6,81.4 108.2,82.8 106,83.6")
+    shin = ("M103.4,83.4 C106.4,82.4 109.6,83 110.4,85.4 C111.2,88 109.6,90.6 106.4,92.6 C101,95.6 94.6,97.8 "
+            "88.6,99.6 L86.8,92.4 C92.6,90.6 98.6,87 103.4,83.4 Z")
+    foot = ("M88.4,92.2 C84,91.6 78.4,92.2 74.8,93.6 C72,94.8 71.4,97.4 73.4,98.8 C76,100.2 82,100.2 "
+            "89.2,99.8 C90.8,97.8 90.6,94 88.4,92.2 Z")
+    out = path(tucked, "url(#%ssock)" % p, SOCK_LINE, 0.5)
+    out += path("M41.6,92 C40.6,94 40.6,96.6 41.6,98.8", "none", SOCK_LINE, 0.35, 'stroke-opacity="0.7"')
+    out += path(lower, "url(#%slower)" % p, H.SKIN_LINE, 0.5)
+    out += path("M101,93.4 C105,93.6 108.6,94.8 110.6,96.8", "none", SKIN_LIGHT, 0.8, 'stroke-opacity="0.8"')
+    out += path(thigh, "url(#%sthigh)" % p)
+    out += path(thigh_edge, "none", H.SKIN_LINE, 0.5)
     out += path(foot, "url(#%ssock)" % p, SOCK_LINE, 0.5)
-    out += path("M50.4,92 C48.8,94 48.6,97 49.8,99.6", "none", SOCK_LINE, 0.4, 'stroke-opacity="0.7"')
-    out += path(thigh, "url(#%sthigh)" % p, H.SKIN_LINE, 0.5)
-    out += path("M111.4,85.4 C115.8,86.6 118.6,89.4 118.6,92.8", "none", H.SKIN_SHADE, 0.7)
-    out += path("M86,88.6 C96,89.6 106,91.2 114,93.8", "none", H.SKIN_SHADE, 0.6, 'stroke-opacity="0.6"')
-    out += path("M74,81.4 C88,80.2 102,81 112,83.4", "none", "#fff4ec", 0.9, 'stroke-opacity="0.8"')
+    out += path(shin, "url(#%ssockshin)" % p, SOCK_LINE, 0.5)
+    # The sock's top band under the knee, the light along the thigh, the
+    # shade where the knee bends and where the foot turns.
+    out += path("M102.4,84.2 C105.2,82.8 108.6,83 110.2,85", "none", SOCK_LINE, 0.5)
+    out += path("M103.6,85.6 C105.8,84.6 108.2,84.6 109.8,86", "none", "#ffffff", 0.6, 'stroke-opacity="0.9"')
+    out += path("M76,80.2 C84,78.8 92,76.8 101,75", "none", SKIN_LIGHT, 1.0, 'stroke-opacity="0.85"')
+    out += path("M95,87 C99.4,85.6 103,84 105.4,82", "none", H.SKIN_SHADE, 0.8)
+    out += path("M87.6,93 C88.6,95.2 88.8,97.6 88.2,99.6", "none", SOCK_LINE, 0.4, 'stroke-opacity="0.8"')
     return out
 
 
 def hands(p):
-    floor_hand = ("M41.6,84.8 C38,84.4 34.4,86.2 33,89.2 C31.8,92 32.4,94.8 35.4,95.4 C39,96 43.4,95.2 45,92.6 "
-                  "C46.2,90.2 45,85.2 41.6,84.8 Z")
-    lap_hand = ("M80,78.6 C83.8,77.6 88.4,78.4 90.6,80.8 C92,82.6 91.4,85 88.4,85.8 C85,86.6 81.4,86 79.4,84 Z")
-    out = path(floor_hand, "url(#%sthigh)" % p, H.SKIN_LINE, 0.5) + path(lap_hand, H.SKIN, H.SKIN_LINE, 0.5)
-    out += path("M34.6,92.2 l2,2.2 M37,91 l2.2,2.4", "none", H.SKIN_LINE, 0.35)
-    out += path("M85.2,81.4 l4,1.2 M85,83.4 l3.6,1", "none", H.SKIN_LINE, 0.35)
+    """Her right hand flat on the floor beside her hip, fingers towards the
+    spread hair; her left hand resting on her knee."""
+    floor_hand = ("M40.6,84.6 C43.6,85 45.4,87.4 45.2,90.2 C45,92.6 43.4,94.4 40.8,94.8 C38,95.4 34.4,95.6 "
+                  "31.6,95.2 C30,95 29.6,93.8 30.8,93.2 C29.4,92.8 29.4,91.4 30.8,91 C29.8,90.2 30.2,89 31.8,88.8 "
+                  "C32.8,88 34.4,87.8 35.8,88.2 C36.6,86.2 38.4,84.4 40.6,84.6 Z")
+    lap_hand = ("M76.6,77.6 C79.6,76.4 83.6,75.8 86.6,76.2 C88.8,76.6 90,77.8 89.6,79.2 C89.2,80.4 87.8,80.8 "
+                "86.2,80.8 C83.4,82 79.8,82.6 77.2,82 Z")
+    out = path(floor_hand, "url(#%shand)" % p, H.SKIN_LINE, 0.5)
+    out += path("M31.4,91 L34.4,91.4 M31,93.2 L34,93.6", "none", H.SKIN_LINE, 0.35, 'stroke-opacity="0.8"')
+    out += path(lap_hand, H.SKIN, H.SKIN_LINE, 0.5)
+    out += path("M84.4,77.6 C85.8,78 87.2,78.6 88.2,79.4 M83.8,79.6 C85,80 86,80.4 86.6,80.8", "none",
+                H.SKIN_LINE, 0.35, 'stroke-opacity="0.8"')
     return out
 
 
@@ -113,36 +149,61 @@ def neck(p):
 
 
 def shirt(p):
-    """The oversized shirt in grey shading, sleeves included: dropped
-    shoulders, a loose body flaring to a soft hem, cuffs over her hands."""
-    body = ("M45,32.6 C48,30.8 51.6,30.4 54.8,31.4 C58.2,30.4 62,30.8 65,32.6 C71,35 73.6,41 74.4,49 "
-            "C75.6,60 77.4,72 78.8,83 C78.2,85.6 75,86.6 71.4,86.6 C66,87.2 61,86 56,86.8 C51,87.4 46,86.2 "
-            "42.4,86.6 C40,86.6 38.4,85.8 38.2,84.6 C39.2,72 40.6,58 41.8,46 C42.4,40 43.2,35 45,32.6 Z")
-    left_sleeve = ("M45,33 C40.8,34.6 38.8,39.6 38.2,46 C37.4,58 37.2,70 37.4,82.6 C37.6,85.6 40.2,87 43,86.8 "
-                   "C45.6,86.6 47.8,85.6 48.4,84 C48,73 48.4,62 49.2,52 C49.8,44 48.6,36.6 45,33 Z")
-    right_sleeve = ("M64.8,33 C70,35 73,40.6 73.8,47.4 C74.6,54 74.8,60 76.6,66 C78,71 79.4,75 79.4,79.8 "
-                    "C77.2,82.4 73,83.2 70,82 C68.6,75.6 66.8,69.6 65.6,62 C64.4,54 63.6,44 64.8,33 Z")
-    collar = "M49.2,32.2 C52.6,34.8 57.6,35 61.4,32.4 L62.6,34.6 C58,38 52,37.8 48,34.6 Z"
+    """The oversized shirt in grey shading, sleeves included: dropped round
+    shoulders, a loose body that gathers a little at the waist and drapes
+    over her hips to a soft hem lifted by the raised knee, one arm straight
+    down to the floor and the other bent to her knee, baggy sleeves
+    gathered into cuffs at the wrists."""
+    body = ("M49.4,31.6 C46.4,32.2 44,33.6 42.6,36 C44.8,40 47,44 48,50 C48.8,55 49.2,60 48.6,65 "
+            "C47.6,72 44.6,79 40.4,85.4 C42.6,86.8 45.2,87.2 47.6,86.6 C49.6,87.4 52,87.4 54.2,86.6 "
+            "C56.6,87.4 59.4,87.4 61.6,86.4 C63.8,86.8 66.4,86.2 68.4,85 C71,84.6 73.6,83.2 75.8,81.6 "
+            "C77.4,80.6 78.6,79.6 79.2,78.4 C74,74.6 70.4,70.6 68.6,65 C67,60 66.6,54 66.6,49 "
+            "C66.6,44 66.4,39.6 67.6,36 C66.2,33.6 63.8,32.2 60.8,31.6 C59,34.4 51.2,34.4 49.4,31.6 Z")
+    left_sleeve = ("M44.6,33.2 C41,34.6 39.2,38.6 38.8,44 C38.4,50 38.8,55 38.4,60 C37.8,66 37.2,72 37.6,77 "
+                   "C37.8,79 38.4,80.4 39,81 C38.4,82.8 39.6,85.4 42.8,85.8 C45.4,86 47.6,84.8 47.6,82.6 "
+                   "C48.2,81.4 48.4,79.6 48,77.4 C47.4,70 47.8,60 48.6,50 C49,44 48.4,38.4 46.6,34.6 Z")
+    right_sleeve = ("M65,33.2 C69.4,34.4 72.2,38 73.2,43.6 C74.4,50 76.4,55.6 78.2,60.6 C79.6,65 79.8,70 79.4,74.4 "
+                    "C79.2,75.8 78.8,76.6 78.2,77 C79,78.8 77.6,81 74.8,81 C72.8,81 71.2,79.8 71.4,78.2 "
+                    "C70.8,77 70.8,75 71,72.4 C71.2,69.4 71.4,67 71,65 C69.4,60 67.8,54 67,48 "
+                    "C66.2,42.4 65.2,37.4 65,33.2 Z")
+    collar = "M49.2,31.8 C52.4,34.6 57.8,34.8 61,31.8 L62.4,33.8 C58,37.6 52,37.4 47.8,34 Z"
     out = path(body, "url(#%sshirt)" % p, SHIRT_LINE, 0.5)
+    # Shade on the body beside each arm.
+    out += path("M49.6,40 C50.4,52 50.6,66 48.4,76", "none", "#8a8a8a", 2.4, 'stroke-opacity="0.35"')
+    out += path("M65,40 C64.8,52 65.6,62 69.4,70", "none", "#8a8a8a", 2.4, 'stroke-opacity="0.35"')
+    # Drape from the chest into the hem, and a pull towards the raised knee.
+    for d, c, w, o in (("M53.4,44 C54.4,56 54.2,72 54.2,86.6", "#9c9c9c", 0.55, 0.7),
+                       ("M57.6,38.6 C59.4,52 59.6,70 58.4,86.4", "#f8f8f8", 1.1, 0.8),
+                       ("M60.6,60 C61.4,72 61.6,80 61.6,86.2", "#a4a4a4", 0.5, 0.6),
+                       ("M62.4,70 C64.6,76 66.4,80 68.2,84.8", "#9a9a9a", 0.55, 0.7),
+                       ("M50.4,74 C49.6,78.6 48.8,82.6 47.6,86.4", "#a0a0a0", 0.5, 0.6)):
+        out += path(d, "none", c, w, 'stroke-opacity="%s"' % o)
     out += path(left_sleeve, "url(#%ssleeve_l)" % p, SHIRT_LINE, 0.5)
     out += path(right_sleeve, "url(#%ssleeve_r)" % p, SHIRT_LINE, 0.5)
-    # Loose folds of a shirt that is too big for her.
-    for d, c, w in (("M52.6,44 C53.4,56 53,70 52.4,85.6", "#8e8e8e", 0.6),
-                    ("M59.6,40 C61.6,54 63.4,70 64.8,85.6", "#f6f6f6", 1.0),
-                    ("M56,66 C60.4,71 66,76 72,79.6", "#8a8a8a", 0.5),
-                    ("M57.6,86 C58.6,81 58.6,77 57.6,72", "#9a9a9a", 0.45),
-                    ("M41.4,50 C41,62 41.2,74 41.8,82", "#f0f0f0", 0.8),
-                    ("M46.2,56 C45.8,64 45.8,72 46.2,80", "#8c8c8c", 0.5),
-                    ("M69.6,44 C70.2,54 71.6,64 74.2,73", "#f2f2f2", 0.8),
-                    ("M38,80.4 C40.8,81.8 44.6,82 48.2,80.8", "#7c7c7c", 0.5),
-                    ("M69.8,78 C72.8,79.2 76,79 79.2,77", "#7c7c7c", 0.5)):
-        out += path(d, "none", c, w, 'stroke-opacity="0.75"')
+    # Sleeves: a light along each, elbow creases, the gathered cuffs.
+    for d, c, w, o in (("M40.6,46 C40.6,56 39.8,66 39.8,76", "#f6f6f6", 0.9, 0.85),
+                       ("M45.8,59.4 C44.4,60.6 42.4,61 40.4,60.8", "#8c8c8c", 0.45, 0.7),
+                       ("M46.4,63.8 C44.8,65 42.8,65.4 40.6,65.2", "#8c8c8c", 0.45, 0.6),
+                       ("M69.6,40.6 C71,47 72.8,53 75.4,59.4", "#f4f4f4", 0.9, 0.85),
+                       ("M71.6,62.4 C73.8,63.4 76,63 78,61.4", "#8c8c8c", 0.45, 0.8),
+                       ("M72,66 C74,66.4 76,66 78,64.6", "#8c8c8c", 0.45, 0.6),
+                       ("M38.8,80.8 C41.6,82 44.8,82 47.8,80.8", "#7c7c7c", 0.5, 0.85),
+                       ("M41.4,81.8 L41.2,85 M44.6,82 L44.8,85.2", "#9a9a9a", 0.4, 0.7),
+                       ("M71.2,77.6 C73.6,78.4 76.2,78.2 78.4,76.8", "#7c7c7c", 0.5, 0.85),
+                       ("M73.8,78.4 L73.8,80.6 M76.4,78 L76.8,80.2", "#9a9a9a", 0.4, 0.7)):
+        out += path(d, "none", c, w, 'stroke-opacity="%s"' % o)
     out += path(collar, "#f2f2f2", SHIRT_LINE, 0.45)
     return out
 
 
+def hem_shadow(p):
+    """The shirt's soft shadow on her lap, just under the hem."""
+    return path("M42,87.4 C48,88.8 56,88.2 64,88 C70,87.6 75,85.6 79,82.6", "none", "#b07060", 2.0,
+                'stroke-opacity="0.35"')
+
+
 def layers(p, eye=0, mouth=0):
-    below = shadow(p) + back_hair(p) + legs(p) + hands(p) + neck(p)
+    below = shadow(p) + back_hair(p) + legs(p) + hem_shadow(p) + hands(p) + neck(p)
     head = (H.back_hair(p) + H.face(p) + H.eyes(p, eye) + H.mouth(p, mouth)
             + H.side_locks(p, 44.0) + H.fringe(p) + H.bow(p))
     above = '<g transform="%s">%s</g>' % (HEAD_T, head)
