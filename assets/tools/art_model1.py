@@ -12,6 +12,7 @@ S = 0.875                      # head scale against the kneeling model
 HEAD_T = "translate(54.5 19.5) scale(%s) translate(-57 -22.5)" % S
 SHIRT_LINE = "#5a5a5a"
 SOCK, SOCK_SHADE, SOCK_LINE = "#f7f7fb", "#d4d5e2", "#8e90a6"
+SKIRT, SKIRT_SHADE, SKIRT_LINE = "#b24d62", "#8c3549", "#5e2030"
 SKIN_LIGHT = "#fff4ec"
 
 
@@ -36,6 +37,7 @@ def defs(p):
         lin(p + "shin", 0, 80, 0, 99, [(0, "#fde2d4"), (1, "#eab49e")]),
         lin(p + "sock", 0, 90, 0, 100, [(0, SOCK), (1, SOCK_SHADE)]),
         lin(p + "sockshin", 0, 84, 0, 100, [(0, "#ffffff"), (0.5, SOCK), (1, SOCK_SHADE)]),
+        lin(p + "skirt", 0, 80, 0, 100, [(0, SKIRT_SHADE), (0.3, SKIRT), (1, SKIRT_SHADE)]),
         lin(p + "hand", 0, 76, 0, 96, [(0, H.SKIN), (1, H.SKIN_SHADE)]),
     ])
 
@@ -103,7 +105,8 @@ def legs(p):
     lower = ("M46,84 L96,84 C102,86.6 107.4,89.2 110.4,91.8 C112.8,93.8 113,96.8 110.8,98.6 C108.4,100.2 104,100 "
              "98,99.8 C84,99.8 66,100.2 52,99.8 C47,99.6 44,97.6 43.6,94 C43.2,90.6 44.2,86.8 46,84 Z")
     thigh = ("M62,82 C74,80.4 86,77.6 96,75 C99.6,74 103,73.4 105.6,73.8 C108.4,74.4 110,76.6 109.8,79.2 "
-             "C109.6,81.4 108.2,82.8 106,83.6 C98,86.2 88,89.4 78,92.6 C72,94.2 66,94.6 62,94 Z")
+             "C109.6,81.4 108.2,82.8 106,83.6 C98,86.2 88,89.4 80,91.4 C74,92.8 69,91.4 65.4,88.6 "
+             "C64,87.6 62.8,86.4 62,85 Z")
     thigh_edge = ("M71,80.8 C80,79.2 88,77.2 96,75 C99.6,74 103,73.4 105.6,73.8 C108.4,74.4 110,76.6 109.8,79.2 "
                   "C109.6,81.4 108.2,82.8 106,83.6")
     shin = ("M103.4,83.4 C106.4,82.4 109.6,83 110.4,85.4 C111.2,88 109.6,90.6 106.4,92.6 C101,95.6 94.6,97.8 "
@@ -116,6 +119,10 @@ def legs(p):
     out += path("M101,93.4 C105,93.6 108.6,94.8 110.6,96.8", "none", SKIN_LIGHT, 0.8, 'stroke-opacity="0.8"')
     out += path(thigh, "url(#%sthigh)" % p)
     out += path(thigh_edge, "none", H.SKIN_LINE, 0.5)
+    # Its underside turns into the lap as a soft shade, not a line.
+    out += path("M104,84.4 C96,86.8 88,89.6 80,91.4 C74,92.8 69,91.4 65.4,88.6", "none", "#d89a84", 0.8,
+                'stroke-opacity="0.55"')
+    out += skirt(p)
     out += path(foot, "url(#%ssock)" % p, SOCK_LINE, 0.5)
     out += path(shin, "url(#%ssockshin)" % p, SOCK_LINE, 0.5)
     # The sock's top band under the knee, the light along the thigh, the
@@ -128,16 +135,44 @@ def legs(p):
     return out
 
 
+# The skirt's hem, from the top of her raised thigh round to the floor by
+# her hand; its pleats fan out from under the shirt to these points.
+SKIRT_HEM = [(90.6, 77.4), (92.2, 81.6), (90.8, 86.2), (87.4, 89.8), (82.4, 92.8), (76.6, 95.4), (70.4, 97.6),
+             (63.6, 99), (56.6, 99.7), (49.6, 99.8), (42.8, 99.6), (37, 99)]
+
+
+def skirt(p):
+    """The rose skirt under her shirt (the one she wears kneeling), spread
+    over her lap and down to the floor, the raised thigh lifting it."""
+    d = "M40,80 L80,76.4 C84,75.8 88,76 %.2f,%.2f " % SKIRT_HEM[0]
+    for i in range(len(SKIRT_HEM) - 1):
+        (xa, ya), (xb, yb) = SKIRT_HEM[i], SKIRT_HEM[i + 1]
+        # every other panel bellies out a little, as pleats do at a hem
+        cx, cy = (xa + xb) / 2, (ya + yb) / 2
+        bulge = 1.1 if i % 2 == 0 else 0.2
+        nx, ny = (yb - ya), -(xb - xa)
+        n = (nx * nx + ny * ny) ** 0.5 or 1
+        d += "Q%.2f,%.2f %.2f,%.2f " % (cx - nx / n * bulge, cy - ny / n * bulge, xb, yb)
+    d += "C36.4,94 37.6,86 40,80 Z"
+    out = path(d, "url(#%sskirt)" % p, SKIRT_LINE, 0.5)
+    for i in range(1, len(SKIRT_HEM) - 1, 2):
+        xh, yh = SKIRT_HEM[i]
+        xt = 44 + (78 - 44) * (len(SKIRT_HEM) - 1 - i) / (len(SKIRT_HEM) - 1)
+        out += path("M%.2f,84 C%.2f,%.2f %.2f,%.2f %.2f,%.2f" % (xt, xt + (xh - xt) * 0.4, 84 + (yh - 84) * 0.4,
+                                                              xt + (xh - xt) * 0.8, 84 + (yh - 84) * 0.8, xh, yh),
+                    "none", SKIRT_SHADE, 0.55)
+    return out
+
+
 def hands(p):
     """Her right hand flat on the floor beside her hip, fingers towards the
     spread hair; her left hand resting on her knee."""
-    floor_hand = ("M40.6,84.6 C43.6,85 45.4,87.4 45.2,90.2 C45,92.6 43.4,94.4 40.8,94.8 C38,95.4 34.4,95.6 "
-                  "31.6,95.2 C30,95 29.6,93.8 30.8,93.2 C29.4,92.8 29.4,91.4 30.8,91 C29.8,90.2 30.2,89 31.8,88.8 "
-                  "C32.8,88 34.4,87.8 35.8,88.2 C36.6,86.2 38.4,84.4 40.6,84.6 Z")
+    floor_hand = ("M44.4,84.8 C40.8,84.6 36.6,86.6 34,89.4 C32,91.6 29.8,93.8 30.6,95.2 C33.2,96.4 38.6,96.2 "
+                  "42.4,95.6 C45.2,95.2 46.6,93.4 46.4,90.6 C46.2,88 45.6,85.6 44.4,84.8 Z")
     lap_hand = ("M76.6,77.6 C79.6,76.4 83.6,75.8 86.6,76.2 C88.8,76.6 90,77.8 89.6,79.2 C89.2,80.4 87.8,80.8 "
                 "86.2,80.8 C83.4,82 79.8,82.6 77.2,82 Z")
     out = path(floor_hand, "url(#%shand)" % p, H.SKIN_LINE, 0.5)
-    out += path("M31.4,91 L34.4,91.4 M31,93.2 L34,93.6", "none", H.SKIN_LINE, 0.35, 'stroke-opacity="0.8"')
+    out += path("M35.6,92.4 l-2.2,2.6 M38.4,92.8 l-1.8,2.6", "none", H.SKIN_LINE, 0.35, 'stroke-opacity="0.9"')
     out += path(lap_hand, H.SKIN, H.SKIN_LINE, 0.5)
     out += path("M84.4,77.6 C85.8,78 87.2,78.6 88.2,79.4 M83.8,79.6 C85,80 86,80.4 86.6,80.8", "none",
                 H.SKIN_LINE, 0.35, 'stroke-opacity="0.8"')
@@ -198,7 +233,7 @@ def shirt(p):
 
 def hem_shadow(p):
     """The shirt's soft shadow on her lap, just under the hem."""
-    return path("M42,87.4 C48,88.8 56,88.2 64,88 C70,87.6 75,85.6 79,82.6", "none", "#b07060", 2.0,
+    return path("M42,87.4 C48,88.8 56,88.2 64,88 C70,87.6 75,85.6 79,82.6", "none", SKIRT_LINE, 1.8,
                 'stroke-opacity="0.35"')
 
 
