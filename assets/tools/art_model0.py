@@ -1,5 +1,9 @@
 """Model 0, "Nopi kneels": on hands and knees, seen from the front left,
-her long hair lying over her back and pouring onto the floor.
+her long hair lying along her back to her hips, falling off its near side
+in locks of uneven length and, from her shoulder, pouring onto the floor
+and spreading there. The locks on her side stop above her belly, so the
+floor shows under her between her arms and her knee: that gap is what
+makes the pose read as kneeling on all fours.
 
 Layers are split where the cloth tint needs them: everything below the
 shirt, the shirt itself (as grey shading), and everything on top of it.
@@ -140,13 +144,20 @@ def curtain(p):
         out += path(svg.ribbon(ctrl, w0, w1, tip=0.22), "url(#%sfall)" % p, H.HAIR_LINE, 0.5)
         out += path(svg.centre_line(ctrl, 0.25, 0.8), "none", H.HAIR_SHADE, 0.45, 'stroke-opacity="0.6"')
         out += path(svg.centre_line(ctrl, 0.08, 0.45), "none", H.HAIR_HI, 0.8, 'stroke-opacity="0.7"')
-    # The hair lying along her back covers the roots of the locks.
-    cap = ("M68,6 C80,6.6 92,12 102,19.4 C110,24.6 116,28.4 121.6,31.6 C118.6,33.4 114.6,33.6 111,31.8 "
-           "C104,28 96,23 88,19.6 C82,17.4 75,16.6 69,17.4 Z")
-    out += path(cap, "url(#%scap)" % p, H.HAIR_LINE, 0.55)
+    return "<defs>%s</defs>" % grads + out
+
+
+def cap(p):
+    """The hair lying along her back, over the roots of the falling locks
+    and on over the waist of her skirt."""
+    d = ("M68,6 C80,6.6 92,12 102,19.4 C110,24.6 117,28.6 124.6,33.2 C120.6,34.6 115.6,34 111,31.8 "
+         "C104,28 96,23 88,19.6 C82,17.4 75,16.6 69,17.4 Z")
+    out = path(d, "url(#%scap)" % p, H.HAIR_LINE, 0.55)
     out += path("M71,9.4 C82,10 93,15 103,21.6 C109,25.4 113,28 117,30.4", "none", H.HAIR_HI, 1.3,
                 'stroke-opacity="0.9"')
-    return "<defs>%s</defs>" % grads + out
+    for d in ("M72,13.6 C82,14 92,18.4 101,24", "M80,11.6 C90,13.6 99,18.6 108,25", "M104,25.4 C110,28.6 115,31 120,32.8"):
+        out += path(d, "none", H.HAIR_SHADE, 0.45, 'stroke-opacity="0.7"')
+    return out
 
 
 def pool(p, far):
@@ -220,6 +231,6 @@ def skirt_and_near_leg(p):
 def layers(p, eye=0, mouth=0):
     """(below shirt, shirt, above shirt) as SVG fragments."""
     below = shadow(p) + pool(p, True) + far_leg(p) + hands(p) + neck(p)
-    above = pool(p, False) + curtain(p) + skirt_and_near_leg(p)
+    above = pool(p, False) + curtain(p) + skirt_and_near_leg(p) + cap(p)
     above += H.head(p, eye, mouth, locks=50.0)
     return below, shirt(p), above

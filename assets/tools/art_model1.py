@@ -27,7 +27,8 @@ def defs(p):
         rad(p + "shadow", 0, 0, 1, [(0, "#141428", 0.6), (0.5, "#141428", 0.38), (1, "#141428", 0)],
             "translate(76 100.5) scale(72 8.4)"),
         lin(p + "backhair", 0, 10, 0, 100, [(0, H.HAIR_SHADE), (0.6, H.HAIR_DEEP), (1, H.HAIR_SHADE)]),
-        lin(p + "floor_l", 2, 0, 36, 0, [(0, H.HAIR, 0), (0.35, H.HAIR, 1), (0.8, H.HAIR_SHADE, 1), (1, H.HAIR_DEEP, 1)]),
+        lin(p + "falling", 0, 12, 0, 104, [(0, H.HAIR), (0.3, H.HAIR_HI), (0.55, H.HAIR), (0.9, H.HAIR_SHADE),
+                                           (1, H.HAIR_DEEP)]),
         lin(p + "floor_r", 84, 0, 122, 0, [(0, H.HAIR_SHADE, 1), (0.7, H.HAIR, 1), (1, H.HAIR, 0)]),
         lin(p + "shirt", 0, 30, 0, 88, [(0, "#e4e4e4"), (0.55, "#d0d0d0"), (1, "#a6a6a6")]),
         lin(p + "sleeve_l", 37, 0, 49, 0, [(0, "#a8a8a8"), (0.35, "#e8e8e8"), (0.75, "#d2d2d2"), (1, "#9c9c9c")]),
@@ -52,24 +53,20 @@ def _across(p, name, x0, x1):
 
 
 # Locks falling behind her, back to front: (centre line, root width, end
-# width). Uneven widths, lengths and sways, so they read as hair and not
-# as a row of pipes.
+# width, tip). Uneven widths, lengths and sways, so they read as hair and
+# not as a row of pipes. Those on her right are chains of two curves: they
+# fall to the floor beside her hand, bend and run out over it.
 BACK_LOCKS = [
-    (((66.6, 12), (78, 36), (75, 66), (88.6, 96.2)), 6.4, 4.2),
-    (((43.4, 12), (31, 34), (33, 64), (20.4, 97.6)), 7.6, 4.8),
-    (((69.6, 18), (81.6, 48), (77.4, 74), (92.4, 97.2)), 4.2, 3.2),
-    (((47, 16), (35.4, 44), (39.6, 74), (28, 99.4)), 8.8, 6.4),
-    (((40.4, 24), (27.6, 50), (34, 78), (14.4, 97.8)), 4.2, 3),
-    (((63.4, 16), (72.6, 44), (68.6, 70), (81.4, 97)), 7.8, 5.6),
-    (((44.6, 34), (33, 58), (30.4, 82), (23.6, 99.6)), 3.4, 2.6),
+    (((66.6, 12), (78, 36), (75, 66), (88.6, 96.2)), 6.4, 4.2, 0.16),
+    (((43.4, 12), (31, 34), (33, 64), (23, 92.6), (20.4, 97.2), (12, 98.2), (2.6, 96.4)), 7.6, 3, 0.3),
+    (((69.6, 18), (81.6, 48), (77.4, 74), (92.4, 97.2)), 4.2, 3.2, 0.16),
+    (((47, 16), (35.4, 44), (39.6, 74), (30.4, 95.2), (28, 99.6), (19, 101.6), (8.6, 102.8)), 8.8, 3.4, 0.3),
+    (((40.4, 24), (27.6, 50), (34, 78), (18.4, 94.2), (15.4, 97), (9, 97.6), (2, 95.4)), 4.2, 2, 0.3),
+    (((63.4, 16), (72.6, 44), (68.6, 70), (81.4, 97)), 7.8, 5.6, 0.16),
+    (((44.6, 34), (33, 58), (30.4, 82), (25.4, 96.2), (23.6, 99.6), (17, 100.6), (6.4, 100.2)), 3.4, 1.8, 0.3),
 ]
-# Hair lying on the floor, spread out from where the locks land: beside
-# her hand, and a few tips behind her knees on the other side. Their roots
-# lie over the ends of the falling locks, so the hair turns onto the floor.
+# A few tips lying on the floor behind her knees on the other side.
 FLOOR_LOCKS = [
-    (((26, 96.4), (18, 95), (10, 96.2), (2.4, 94.2)), 6.4, 2.6),
-    (((27, 98.6), (19, 99.8), (10, 100.2), (1.6, 99.4)), 6, 2.4),
-    (((30, 99.4), (24, 102), (17, 103.4), (8.6, 104)), 5, 2.2),
     (((88, 96.4), (100, 94.8), (110, 95.6), (122, 94.2)), 4, 2),
     (((92, 97.4), (104, 98.2), (114, 98.8), (124, 98)), 3.4, 1.8),
 ]
@@ -83,14 +80,22 @@ def back_hair(p):
     out = path(mass, "url(#%sbackhair)" % p, H.HAIR_LINE, 0.55)
     grads = ""
     for ctrl, w0, w1 in FLOOR_LOCKS:
-        fill = "url(#%sfloor_%s)" % (p, "r" if ctrl[0][0] > 60 else "l")
-        out += path(svg.ribbon(ctrl, w0, w1, tip=0.5), fill, H.HAIR_LINE, 0.35, 'stroke-opacity="0.3"')
+        out += path(svg.ribbon(ctrl, w0, w1, tip=0.6), "url(#%sfloor_r)" % p, H.HAIR_LINE, 0.35,
+                    'stroke-opacity="0.22"')
         out += path(svg.centre_line(ctrl, 0.1, 0.6), "none", H.HAIR_SHADE, 0.4, 'stroke-opacity="0.5"')
-    for i, (ctrl, w0, w1) in enumerate(BACK_LOCKS):
+    for i, (ctrl, w0, w1, tip) in enumerate(BACK_LOCKS):
+        if len(ctrl) > 4:
+            # Shaded down its length: lit where it leaves her shoulder,
+            # darker where it lies on the floor.
+            fill = "url(#%sfalling)" % p
+            out += path(svg.ribbon(ctrl, w0, w1, steps=56, tip=tip), fill, H.HAIR_LINE, 0.5, 'stroke-opacity="0.75"')
+            out += path(svg.centre_line(ctrl, 0.15, 0.85, steps=32), "none", H.HAIR_SHADE, 0.4,
+                        'stroke-opacity="0.55"')
+            continue
         xs = [c[0] for c in ctrl]
         lean = abs(ctrl[3][0] - ctrl[0][0]) / 2
         grads += _across(p, "blk%d" % i, sum(xs) / 4 - w0 / 2 - 1 - lean / 2, sum(xs) / 4 + w0 / 2 + 1 + lean / 2)
-        out += path(svg.ribbon(ctrl, w0, w1, tip=0.16), "url(#%sblk%d)" % (p, i), H.HAIR_LINE, 0.5,
+        out += path(svg.ribbon(ctrl, w0, w1, tip=tip), "url(#%sblk%d)" % (p, i), H.HAIR_LINE, 0.5,
                     'stroke-opacity="0.75"')
         out += path(svg.centre_line(ctrl, 0.3, 0.8), "none", H.HAIR_SHADE, 0.4, 'stroke-opacity="0.55"')
     return "<defs>%s</defs>" % grads + out

@@ -83,7 +83,12 @@ def preview(rgba8, path_out, zoom=6, bg=(58, 110, 165)):
 
 
 def _bez(p, t):
-    (x0, y0), (x1, y1), (x2, y2), (x3, y3) = p
+    """Point and tangent at t in 0..1 along a chain of cubics given as
+    3k+1 control points (one cubic when k is 1)."""
+    k = (len(p) - 1) // 3
+    i = min(int(t * k), k - 1)
+    t = t * k - i
+    (x0, y0), (x1, y1), (x2, y2), (x3, y3) = p[3 * i:3 * i + 4]
     u = 1 - t
     x = u * u * u * x0 + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x3
     y = u * u * u * y0 + 3 * u * u * t * y1 + 3 * u * t * t * y2 + t * t * t * y3
@@ -93,7 +98,7 @@ def _bez(p, t):
 
 
 def ribbon(ctrl, w0, w1, steps=32, tip=0.35, root=0.0):
-    """A hair lock: a band along a cubic centre line, width w0 at its root
+    """A hair lock: a band along a cubic centre line (or a chain of them), width w0 at its root
     narrowing to w1 and then to a point over the last `tip` of its length
     (and over the first `root` of it, for locks whose root shows)."""
     import math
