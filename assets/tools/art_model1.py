@@ -106,7 +106,7 @@ def legs(p):
     her left and its shin folds back down to the floor, the foot in front of
     her lap; the lower leg lies along the floor beneath it, its knee peeking
     out below, its shin folded back behind and the foot tucked by her hip."""
-    tucked = ("M50,91.6 C46,90.8 41.4,91.4 39,93.2 C37.4,94.6 37.6,97 39.4,98.2 C41.6,99.4 46,99.6 50,99.4 Z")
+    tucked = ("M44,94 C40,93.4 35,93.8 32,95.2 C30,96.2 29.8,98.4 31.6,99.4 C34,100.4 39,100.4 44,100 Z")
     lower = ("M46,84 L96,84 C102,86.6 107.4,89.2 110.4,91.8 C112.8,93.8 113,96.8 110.8,98.6 C108.4,100.2 104,100 "
              "98,99.8 C84,99.8 66,100.2 52,99.8 C47,99.6 44,97.6 43.6,94 C43.2,90.6 44.2,86.8 46,84 Z")
     thigh = ("M62,82 C74,80.4 86,77.6 96,75 C99.6,74 103,73.4 105.6,73.8 C108.4,74.4 110,76.6 109.8,79.2 "
@@ -119,7 +119,7 @@ def legs(p):
     foot = ("M88.4,92.2 C84,91.6 78.4,92.2 74.8,93.6 C72,94.8 71.4,97.4 73.4,98.8 C76,100.2 82,100.2 "
             "89.2,99.8 C90.8,97.8 90.6,94 88.4,92.2 Z")
     out = path(tucked, "url(#%ssock)" % p, SOCK_LINE, 0.5)
-    out += path("M41.6,92 C40.6,94 40.6,96.6 41.6,98.8", "none", SOCK_LINE, 0.35, 'stroke-opacity="0.7"')
+    out += path("M34.4,95.2 C33.6,96.6 33.6,98.4 34.4,99.8", "none", SOCK_LINE, 0.35, 'stroke-opacity="0.6"')
     out += path(lower, "url(#%slower)" % p, H.SKIN_LINE, 0.5)
     out += path("M101,93.4 C105,93.6 108.6,94.8 110.6,96.8", "none", SKIN_LIGHT, 0.8, 'stroke-opacity="0.8"')
     out += path(thigh, "url(#%sthigh)" % p)
