@@ -338,7 +338,9 @@ class NopiSession(winesession.Session):
         if r.returncode != 0:
             return out
         for line in r.stdout.splitlines():
-            parts = line.strip().split(None, 2)
+            # "    name    REG_SZ    data": fields apart by four blanks, so a
+            # name or data with single blanks in it stays whole.
+            parts = line.strip().split("    ", 2)
             if len(parts) >= 2 and parts[1].startswith("REG_"):
                 out[parts[0]] = (parts[1], parts[2] if len(parts) > 2 else "")
         return out
