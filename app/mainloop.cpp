@@ -34,8 +34,12 @@ void RunMainLoop() {
     while (S.Quit != 1);
 }
 
+// Her short menu belongs to a press on her: while she is the foreground
+// window, a right press on the tray icon or on a window that takes no
+// activation must still open what was pressed, not her menu.
 void StepMascotMenu() {
-    if (SysSecondaryButtonDown() == 1 && SysForegroundWindow() == SysWindowHandle(MascotWindow))
+    WindowRef her = SysWindowHandle(MascotWindow);
+    if (SysSecondaryButtonDown() == 1 && SysForegroundWindow() == her && SysWindowUnderPointer() == her)
         SysShowMenu(MascotMenu, MascotWindow);
 }
 

@@ -32,6 +32,7 @@ int32_t SysRectOnAnyDisplay(RectI r);
 // Takes one event without waiting; fills S.EventSource and S.EventArg.
 int32_t SysPollEvent();
 int32_t SysSecondaryButtonDown();               // 1 while the secondary button is held
+WindowRef SysWindowUnderPointer();              // the top-level window the pointer is over
 // The system's move loop for MascotWindow; returns when the drag ends.
 void SysDragMascot();
 

@@ -68,6 +68,14 @@ int32_t SysSecondaryButtonDown() {
     return ButtonDown(key) ? 1 : 0;
 }
 
+WindowRef SysWindowUnderPointer() {
+    POINT p;
+    if (!GetCursorPos(&p))
+        return 0;
+    HWND w = WindowFromPoint(p);
+    return (WindowRef)(w != 0 ? GetAncestor(w, GA_ROOT) : 0);
+}
+
 void SysDragMascot() {
     HWND w = RtWindow(MascotWindow);
     // The system's own move loop; it returns when the button comes up. A

@@ -96,6 +96,7 @@ int32_t SysPollEvent() {
     return e;
 }
 int32_t SysSecondaryButtonDown() { return Fake.secondaryButton; }
+WindowRef SysWindowUnderPointer() { return Fake.underPointer; }
 void SysDragMascot() { Log("drag"); }
 
 void SysBuildMenu(int32_t menu, const MenuEntry* entries, int32_t count) {

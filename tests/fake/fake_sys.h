@@ -29,6 +29,7 @@ struct FakeSystem {
     std::vector<int32_t> events;      // SysPollEvent pops from the front
     std::vector<std::pair<int32_t, int32_t>> eventDetails;  // source, arg per event
     int32_t secondaryButton;          // SysSecondaryButtonDown
+    WindowRef underPointer;           // SysWindowUnderPointer
     FakeMenu menus[MenuCount];
     int32_t soundVolume[SoundCount];
     int32_t soundPan[SoundCount];

@@ -99,14 +99,27 @@ TEST_F(MainLoop, EventsAndItems) {
     EXPECT_EQ(Fake.settingsWrites, 0) << "nothing is saved on the way out";
 }
 
-TEST_F(MainLoop, MascotMenuOpensOnlyWhileSheIsInFront) {
-    Fake.secondaryButton = 1;
-    Fake.foreground = 555;
-    StepMascotMenu();
-    EXPECT_EQ(FakeCalls("showmenu"), 0);
-    Fake.foreground = Fake.handles[MascotWindow];
-    StepMascotMenu();
-    EXPECT_EQ(FakeCalls("showmenu 1 0"), 1);
+TEST_F(MainLoop, MascotMenuOpensForAPressOnHerWhileSheIsInFront) {
+    WindowRef her = Fake.handles[MascotWindow];
+    struct Case {
+        int32_t button;
+        WindowRef foreground, underPointer;
+        int32_t opens;
+        const char* why;
+    } cases[] = {
+        {1, her, her, 1, "held on her while she is in front"},
+        {1, 555, her, 0, "another window is in front"},
+        {1, her, 777, 0, "pressed on the tray icon while she is in front"},
+        {0, her, her, 0, "no button held"},
+    };
+    for (auto& c : cases) {
+        Fake.log.clear();
+        Fake.secondaryButton = c.button;
+        Fake.foreground = c.foreground;
+        Fake.underPointer = c.underPointer;
+        StepMascotMenu();
+        EXPECT_EQ(FakeCalls("showmenu 1 0"), c.opens) << c.why;
+    }
 }
 
 TEST_F(MainLoop, AQuitPassStillDrawsAndSleeps) {
