@@ -63,7 +63,8 @@ static int32_t ControlNumberOf(HWND control) {
     return -1;
 }
 
-static void AddTrayIconNow() {
+// Adds the icon, with its picture, tooltip and callback, or removes it.
+static void NotifyTray(DWORD action) {
     if (R.trayWindow < 0 || R.windows[R.trayWindow] == 0)
         return;
     NOTIFYICONDATAA nid;
@@ -71,23 +72,17 @@ static void AddTrayIconNow() {
     nid.cbSize = sizeof nid;
     nid.hWnd = R.windows[R.trayWindow];
     nid.uID = TrayIcon;
-    nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    nid.uCallbackMessage = TrayCallback;
-    nid.hIcon = (HICON)RtImage(R.trayImage);
-    lstrcpynA(nid.szTip, R.trayTip, sizeof nid.szTip);
-    Shell_NotifyIconA(NIM_ADD, &nid);
+    if (action == NIM_ADD) {
+        nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+        nid.uCallbackMessage = TrayCallback;
+        nid.hIcon = (HICON)RtImage(R.trayImage);
+        lstrcpynA(nid.szTip, R.trayTip, sizeof nid.szTip);
+    }
+    Shell_NotifyIconA(action, &nid);
 }
 
-static void RemoveTrayIcon() {
-    if (R.trayWindow < 0 || R.windows[R.trayWindow] == 0)
-        return;
-    NOTIFYICONDATAA nid;
-    memset(&nid, 0, sizeof nid);
-    nid.cbSize = sizeof nid;
-    nid.hWnd = R.windows[R.trayWindow];
-    nid.uID = TrayIcon;
-    Shell_NotifyIconA(NIM_DELETE, &nid);
-}
+static void AddTrayIconNow() { NotifyTray(NIM_ADD); }
+static void RemoveTrayIcon() { NotifyTray(NIM_DELETE); }
 
 static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     int32_t number = RtWindowNumber(hwnd);
