@@ -1,0 +1,659 @@
+#!/usr/bin/env python3
+"""What Nopi costs, side by side with what the design itself costs.
+
+Run by hand from the source tree (it is no test and passes or fails nothing):
+
+    python3 bench/run.py                 # the full run, about ten minutes
+    python3 bench/run.py --quick         # a short run to try the script
+
+It builds what it needs (two build trees of its own under build/bench), gives
+each Wine program a display and a prefix of the benchmark's own, and prints
+one table. Each figure is the median over repeated runs; each ratio is taken
+between two programs measured in the same run, and its median is reported.
+
+  1. Idle: CPU time of Nopi.exe and of the wineserver it drives over a minute
+     without input, against bench_floor.exe (only the system calls of a pass
+     and the 5 ms sleep). Both run at the same time, each in its own prefix
+     on its own display, and swap prefixes from run to run.
+  2. Start-up: from the process's start to its first frame on screen, as the
+     X server shows it (bench_frameprobe), against bench_minwin.exe, which
+     opens one layered window and pushes one frame of the same size.
+  3. One frame: ComposeFrame alone, per model, median of 2,000 frames
+     (bench_frame.exe), and its share of the 5 ms pass.
+  4. Memory: the peak working set (VmHWM of the Windows process) of Nopi and
+     of the floor, from the idle runs, and the size of Nopi.exe.
+  5. The portable steps alone: instructions per pass counted by callgrind
+     in bench_passes, natively, over the benchmark's stand-in system.
+"""
+
+import argparse
+import datetime
+import os
+import platform
+import re
+import shutil
+import signal
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(HERE)
+PASS_MS = 5.0
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+# A Nopi ended from outside leaves her tray icon behind, and the prefix's
+# explorer takes about a second and a half to let go of it; a program started
+# meanwhile waits for explorer before it can open a window. Every start waits
+# this long after the previous program ended.
+AFTER_KILL_S = 3.0
+
+GOALS = {
+    "idle_ratio": 1.15,
+    "startup_ratio": 1.5,
+    "frame_share": 0.06,
+    "ws_extra_mb": 4.0,
+    "exe_bytes": 1024 * 1024,
+    "idle_pass_ir": 1500,
+}
+
+# Sound goes to ALSA's file plugin, so DirectSound has a device and mixes
+# whenever she talks, as it would on a real desktop, but nothing is heard.
+ASOUNDRC = """pcm.!default {
+    type file
+    slave.pcm "null"
+    file "/dev/null"
+    format "raw"
+}
+"""
+
+PREFIX_REG = r"""Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+[HKEY_CURRENT_USER\Software\Wine\Drivers]
+"Audio"="alsa"
+"""
+
+
+def log(msg):
+    sys.stderr.write("[bench] %s\n" % msg)
+    sys.stderr.flush()
+
+
+def run(cmd, **kw):
+    kw.setdefault("check", True)
+    return subprocess.run(cmd, **kw)
+
+
+# ---------------------------------------------------------------------------
+# Building
+
+def build(out, jobs):
+    native = os.path.join(out, "native")
+    win = os.path.join(out, "win")
+    quiet = {"stdout": subprocess.DEVNULL}
+    log("building the native tree in %s" % native)
+    run(["cmake", "-S", SOURCE, "-B", native, "-DCMAKE_BUILD_TYPE=Release", "-DNOPI_CROSS=OFF",
+         "-DNOPI_BENCH=ON"], **quiet)
+    run(["cmake", "--build", native, "-j%d" % jobs, "--target", "bench_passes",
+         "bench_frameprobe"], **quiet)
+    log("building the cross tree in %s" % win)
+    run(["cmake", "-S", SOURCE, "-B", win, "-DCMAKE_BUILD_TYPE=Release", "-DNOPI_BENCH=ON",
+         "-DCMAKE_TOOLCHAIN_FILE=%s" % os.path.join(SOURCE, "cmake", "mingw-w64-x86_64.cmake")],
+        **quiet)
+    run(["cmake", "--build", win, "-j%d" % jobs, "--target", "Nopi", "bench_floor",
+         "bench_minwin", "bench_frame"], **quiet)
+    return native, win
+
+
+# ---------------------------------------------------------------------------
+# Processes we start, and what /proc says about them
+
+def proc_cpu_ms(pid):
+    """utime + stime of the whole process (dead threads included), in ms."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * 1000.0 / CLK_TCK
+
+
+def proc_status_kb(pid, key):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(key + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+def proc_env(pid, key):
+    try:
+        with open("/proc/%d/environ" % pid, "rb") as f:
+            for item in f.read().split(b"\0"):
+                if item.startswith(key.encode() + b"="):
+                    return item.split(b"=", 1)[1].decode(errors="replace")
+    except OSError:
+        pass
+    return None
+
+
+def alive(pid):
+    """True while any thread of the process runs. A leader shown as a zombie
+    may still have threads at work (Wine's do, while the process ends), so
+    only a zombie without them, or no entry at all, counts as gone."""
+    reap()
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            state = f.read().rsplit(")", 1)[1].split()[0]
+        if state != "Z":
+            return True
+        return len(os.listdir("/proc/%d/task" % pid)) > 1
+    except OSError:
+        return False
+
+
+def become_subreaper():
+    """Wine's processes outlive their launchers (the probe, wine's own
+    start-up, the server's fork); as the subreaper this script inherits them,
+    so it can wait for each to end and leaves no zombies behind."""
+    try:
+        import ctypes
+        libc = ctypes.CDLL(None, use_errno=True)
+        libc.prctl(36, 1, 0, 0, 0)   # PR_SET_CHILD_SUBREAPER
+    except (OSError, AttributeError):
+        pass
+
+
+def reap():
+    while True:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == 0:
+            return
+
+
+def end_pid(pid, grace=3.0):
+    """Ends one process that this script started, and waits until it is gone."""
+    if not alive(pid):
+        return
+    try:
+        os.kill(pid, signal.SIGTERM)
+    except OSError:
+        return
+    deadline = time.time() + grace
+    while alive(pid) and time.time() < deadline:
+        time.sleep(0.05)
+    if alive(pid):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+        deadline = time.time() + 5
+        while alive(pid) and time.time() < deadline:
+            time.sleep(0.05)
+
+
+def end_popen(p):
+    if p is None:
+        return
+    end_pid(p.pid)
+    try:
+        p.wait(5)
+    except subprocess.TimeoutExpired:
+        pass
+
+
+# ---------------------------------------------------------------------------
+# A display and a Wine prefix of the benchmark's own
+
+class Display:
+    """Xvfb on a given number with xcompmgr, unless one already runs there."""
+
+    def __init__(self, number):
+        self.number = number
+        self.name = ":%d" % number
+        self.procs = []
+        if os.path.exists("/tmp/.X11-unix/X%d" % number):
+            log("display %s already runs; using it as it is" % self.name)
+            return
+        self.procs.append(subprocess.Popen(
+            ["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+             "+extension", "Composite"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True))
+        deadline = time.time() + 20
+        while not os.path.exists("/tmp/.X11-unix/X%d" % number):
+            if time.time() > deadline or self.procs[0].poll() is not None:
+                raise RuntimeError("Xvfb did not start on %s" % self.name)
+            time.sleep(0.05)
+        time.sleep(0.3)
+        self.procs.append(subprocess.Popen(
+            ["xcompmgr", "-d", self.name], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True))
+        time.sleep(0.3)
+
+    def stop(self):
+        for p in reversed(self.procs):
+            end_popen(p)
+        self.procs = []
+
+
+class Prefix:
+    """A Wine prefix that only the benchmark uses, with its own wineserver."""
+
+    def __init__(self, path, display, home):
+        self.path = path
+        self.display = display
+        self.env = dict(os.environ)
+        for k in ("WINESERVER", "WINELOADER", "WINEARCH", "PULSE_SERVER", "XAUTHORITY"):
+            self.env.pop(k, None)
+        self.env.update({
+            "WINEPREFIX": path,
+            "WINEDEBUG": "-all",
+            "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
+            "DISPLAY": display.name,
+            "HOME": home,
+            "LC_ALL": "C.UTF-8",
+        })
+        if not os.path.exists(os.path.join(path, ".nopi-bench")):
+            log("making the Wine prefix %s (once)" % path)
+            shutil.rmtree(path, ignore_errors=True)
+            run(["wineboot", "-i"], env=self.env, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL, timeout=300)
+            reg = os.path.join(home, "bench.reg")
+            with open(reg, "w") as f:
+                f.write(PREFIX_REG)
+            run(["wine", "regedit", "/S", reg], env=self.env, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL, timeout=120)
+            run(["wineserver", "-w"], env=self.env, timeout=120)
+            open(os.path.join(path, ".nopi-bench"), "w").close()
+        # A persistent server, so that every measured program finds it ready
+        # and the same one is there to be measured from start to end.
+        run(["wineserver", "-p"], env=self.env, timeout=60, check=False, stderr=subprocess.DEVNULL)
+
+    def server_pid(self):
+        for name in os.listdir("/proc"):
+            if not name.isdigit():
+                continue
+            pid = int(name)
+            try:
+                with open("/proc/%d/comm" % pid) as f:
+                    comm = f.read().strip()
+            except OSError:
+                continue
+            if comm.startswith("wineserver") and proc_env(pid, "WINEPREFIX") == self.path:
+                return pid
+        return None
+
+    def popen(self, args, cwd):
+        return subprocess.Popen(["wine"] + args, env=self.env, cwd=cwd, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def stop(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, timeout=60, capture_output=True)
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=60, capture_output=True)
+
+
+def windows_pid(popen, exe, prefix, timeout=20):
+    """The pid of the Windows process: wine execs its way into it, so it is
+    normally the launcher's own pid; otherwise look it up in the prefix."""
+    deadline = time.time() + timeout
+    want = os.path.basename(exe)[:15]
+    while time.time() < deadline:
+        try:
+            with open("/proc/%d/comm" % popen.pid) as f:
+                if f.read().strip() == want:
+                    return popen.pid
+        except OSError:
+            pass
+        for name in os.listdir("/proc"):
+            if name.isdigit():
+                pid = int(name)
+                try:
+                    with open("/proc/%d/comm" % pid) as f:
+                        comm = f.read().strip()
+                except OSError:
+                    continue
+                if comm == want and proc_env(pid, "WINEPREFIX") == prefix.path:
+                    return pid
+        time.sleep(0.05)
+    raise RuntimeError("%s did not start" % exe)
+
+
+# ---------------------------------------------------------------------------
+# 1 and 4: idle CPU and the peak working set
+
+def idle_runs(prefixes, win, reps, seconds, settle):
+    nopi_exe = os.path.join(win, "Nopi.exe")
+    floor_exe = os.path.join(win, "bench_floor.exe")
+    results = []
+    for r in range(reps):
+        # Swap the prefixes (and displays) every run.
+        pn, pf = (prefixes[0], prefixes[1]) if r % 2 == 0 else (prefixes[1], prefixes[0])
+        ln = pn.popen([nopi_exe], win)
+        lf = pf.popen([floor_exe], win)
+        try:
+            n_pid = windows_pid(ln, nopi_exe, pn)
+            f_pid = windows_pid(lf, floor_exe, pf)
+            time.sleep(settle)
+            ns, fs = pn.server_pid(), pf.server_pid()
+            n0, f0 = proc_cpu_ms(n_pid), proc_cpu_ms(f_pid)
+            ns0, fs0 = proc_cpu_ms(ns), proc_cpu_ms(fs)
+            t0 = time.time()
+            time.sleep(seconds)
+            n1, f1 = proc_cpu_ms(n_pid), proc_cpu_ms(f_pid)
+            ns1, fs1 = proc_cpu_ms(ns), proc_cpu_ms(fs)
+            wall = time.time() - t0
+            row = {
+                "wall_s": wall,
+                "nopi_proc": n1 - n0, "nopi_server": ns1 - ns0,
+                "floor_proc": f1 - f0, "floor_server": fs1 - fs0,
+                "nopi_hwm_kb": proc_status_kb(n_pid, "VmHWM"),
+                "floor_hwm_kb": proc_status_kb(f_pid, "VmHWM"),
+            }
+        finally:
+            end_popen(ln)
+            end_popen(lf)
+        row["nopi"] = row["nopi_proc"] + row["nopi_server"]
+        row["floor"] = row["floor_proc"] + row["floor_server"]
+        row["ratio"] = row["nopi"] / row["floor"] if row["floor"] > 0 else float("inf")
+        log("idle run %d/%d: Nopi %.0f ms (+%.0f server), floor %.0f ms (+%.0f server), "
+            "ratio %.3f; peak working set %.1f MB vs %.1f MB"
+            % (r + 1, reps, row["nopi_proc"], row["nopi_server"], row["floor_proc"],
+               row["floor_server"], row["ratio"], row["nopi_hwm_kb"] / 1024.0,
+               row["floor_hwm_kb"] / 1024.0))
+        results.append(row)
+        time.sleep(1)
+    return results
+
+
+# ---------------------------------------------------------------------------
+# 2: start-up to the first frame on screen
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    return struct.unpack(">II", head[16:24])
+
+
+def probe_start(probe, prefix, size, args, cwd):
+    cmd = [probe, "-s", "%dx%d" % size, "-t", "60", "--", "wine"] + args
+    r = subprocess.run(cmd, env=prefix.env, cwd=cwd, capture_output=True, text=True, timeout=90,
+                       stdin=subprocess.DEVNULL)
+    m = re.search(r"first_frame_ms ([0-9.]+) pid (\d+)", r.stdout)
+    m2 = re.search(r"pid (\d+)", r.stdout)
+    pid = int(m2.group(1)) if m2 else None
+    if m is None:
+        if pid:
+            end_pid(pid)
+        raise RuntimeError("no first frame from %s: %s %s" % (args[0], r.stdout, r.stderr))
+    return float(m.group(1)), pid
+
+
+def startup_runs(prefix, native, win, reps):
+    probe = os.path.join(native, "bench_frameprobe")
+    nopi_exe = os.path.join(win, "Nopi.exe")
+    minwin_exe = os.path.join(win, "bench_minwin.exe")
+    size = png_size(os.path.join(SOURCE, "assets", "model0", "body.png"))
+    # The desktop is up before either program starts, as it is on a real
+    # machine: a small window of another size keeps the prefix's explorer
+    # and services running between the measured starts.
+    keeper = prefix.popen([minwin_exe, "8", "8"], win)
+    results = []
+    try:
+        windows_pid(keeper, minwin_exe, prefix)
+        time.sleep(3)
+        # One start of each first, unmeasured: the files they read are then
+        # in the page cache for every measured start alike.
+        for args in ([nopi_exe], [minwin_exe, str(size[0]), str(size[1])]):
+            end_pid(probe_start(probe, prefix, size, args, win)[1])
+            time.sleep(AFTER_KILL_S)
+        for r in range(reps):
+            order = [("nopi", [nopi_exe]), ("minimal", [minwin_exe, str(size[0]), str(size[1])])]
+            if r % 2 == 1:
+                order.reverse()
+            row = {}
+            for name, args in order:
+                ms, pid = probe_start(probe, prefix, size, args, win)
+                try:
+                    row[name + "_hwm_kb"] = proc_status_kb(pid, "VmHWM")
+                except OSError:
+                    row[name + "_hwm_kb"] = 0
+                end_pid(pid)
+                row[name] = ms
+                time.sleep(AFTER_KILL_S)
+            row["ratio"] = row["nopi"] / row["minimal"]
+            log("start-up run %d/%d: Nopi %.0f ms, minimal %.0f ms, ratio %.2f"
+                % (r + 1, reps, row["nopi"], row["minimal"], row["ratio"]))
+            results.append(row)
+    finally:
+        end_popen(keeper)
+    return results
+
+
+# ---------------------------------------------------------------------------
+# 3: one frame
+
+def frame_runs(prefix, win, reps, workdir):
+    exe = os.path.join(win, "bench_frame.exe")
+    results = []
+    for r in range(reps):
+        out = os.path.join(workdir, "frame-%d.txt" % r)
+        if os.path.exists(out):
+            os.unlink(out)
+        winpath = "Z:" + out.replace("/", "\\")
+        p = prefix.popen([exe, winpath], win)
+        try:
+            p.wait(300)
+        except subprocess.TimeoutExpired:
+            end_popen(p)
+            raise RuntimeError("bench_frame.exe did not finish")
+        row = {}
+        with open(out) as f:
+            for line in f:
+                m = re.match(r"model (\d+) frames (\d+) median_us ([0-9.]+) p90_us ([0-9.]+) "
+                             r"push_us ([0-9.]+)", line)
+                if m:
+                    row[int(m.group(1))] = (float(m.group(3)), float(m.group(4)),
+                                            float(m.group(5)))
+        if 0 not in row or 1 not in row:
+            raise RuntimeError("bench_frame.exe wrote no result for both models")
+        log("frame run %d/%d: model 0 %.0f us (p90 %.0f, bare push %.0f), "
+            "model 1 %.0f us (p90 %.0f, bare push %.0f)"
+            % ((r + 1, reps) + row[0] + row[1]))
+        results.append(row)
+    return results
+
+
+# ---------------------------------------------------------------------------
+# 5: the portable steps under callgrind
+
+def callgrind_runs(native, workdir):
+    exe = os.path.join(native, "bench_passes")
+    modes = [("idle", 2000), ("compose", 2000), ("minute", 12000)]
+    out = {}
+    for mode, passes in modes:
+        cg = os.path.join(workdir, "callgrind.%s.out" % mode)
+        r = run(["valgrind", "--tool=callgrind", "--toggle-collect=RunMainLoop*",
+                 "--callgrind-out-file=%s" % cg, exe, mode, str(passes)],
+                capture_output=True, text=True)
+        m = re.search(r"passes (\d+) composed (\d+) played (\d+)", r.stdout)
+        total = None
+        with open(cg) as f:
+            for line in f:
+                if line.startswith("totals:") or line.startswith("summary:"):
+                    total = int(line.split()[1])
+        out[mode] = {"passes": int(m.group(1)), "composed": int(m.group(2)),
+                     "played": int(m.group(3)), "ir": total, "per_pass": total / int(m.group(1))}
+        log("callgrind %s: %d passes, %d composed, %.0f instructions per pass"
+            % (mode, out[mode]["passes"], out[mode]["composed"], out[mode]["per_pass"]))
+    return out
+
+
+# ---------------------------------------------------------------------------
+# The table
+
+def med(values):
+    return statistics.median(values)
+
+
+def machine():
+    cpu = "unknown"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    cpu = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
+    commit = subprocess.run(["git", "-C", SOURCE, "rev-parse", "--short", "HEAD"],
+                            capture_output=True, text=True).stdout.strip()
+    return {"nproc": os.cpu_count(), "cpu": cpu, "wine": wine, "kernel": platform.release(),
+            "commit": commit, "date": datetime.date.today().isoformat()}
+
+
+def verdict(ok):
+    return "met" if ok else "**missed**"
+
+
+def table(res, args):
+    rows = []
+    add = rows.append
+    if "idle" in res:
+        idle = res["idle"]
+        n, f, ratio = med([r["nopi"] for r in idle]), med([r["floor"] for r in idle]), \
+            med([r["ratio"] for r in idle])
+        secs = args.idle_seconds
+        add(("1. Idle CPU over %d s, process + wineserver" % secs,
+             "%.0f ms (%.0f + %.0f)" % (n, med([r["nopi_proc"] for r in idle]),
+                                        med([r["nopi_server"] for r in idle])),
+             "floor %.0f ms (%.0f + %.0f)" % (f, med([r["floor_proc"] for r in idle]),
+                                             med([r["floor_server"] for r in idle])),
+             "%.2fx" % ratio, "<= %.2fx" % GOALS["idle_ratio"],
+             verdict(ratio <= GOALS["idle_ratio"])))
+    if "startup" in res:
+        st = res["startup"]
+        ratio = med([r["ratio"] for r in st])
+        add(("2. Start-up to first frame on screen",
+             "%.0f ms" % med([r["nopi"] for r in st]),
+             "minimal %.0f ms" % med([r["minimal"] for r in st]),
+             "%.2fx" % ratio, "<= %.1fx" % GOALS["startup_ratio"],
+             verdict(ratio <= GOALS["startup_ratio"])))
+    if "frame" in res:
+        for model in (0, 1):
+            us = med([r[model][0] for r in res["frame"]])
+            p90 = med([r[model][1] for r in res["frame"]])
+            push = med([r[model][2] for r in res["frame"]])
+            share = us / (PASS_MS * 1000.0)
+            add(("3. ComposeFrame, model %d" % model, "%.0f us (p90 %.0f)" % (us, p90),
+                 "bare push %.0f us (%.1f %%)" % (push, push / (PASS_MS * 10.0)),
+                 "%.1f %% of 5 ms" % (share * 100), "<= 6 %",
+                 verdict(share <= GOALS["frame_share"])))
+    if "idle" in res:
+        nw = med([r["nopi_hwm_kb"] for r in res["idle"]]) / 1024.0
+        fw = med([r["floor_hwm_kb"] for r in res["idle"]]) / 1024.0
+        add(("4. Peak working set", "%.1f MB" % nw, "floor %.1f MB" % fw,
+             "%+.1f MB" % (nw - fw), "<= +4 MB", verdict(nw - fw <= GOALS["ws_extra_mb"])))
+    if "startup" in res:
+        # For context only: what one layered window costs by itself, and
+        # Nopi at the moment her first frame is up.
+        mw = med([r["minimal_hwm_kb"] for r in res["startup"]]) / 1024.0
+        nw0 = med([r["nopi_hwm_kb"] for r in res["startup"]]) / 1024.0
+        add(("4. Working set at the first frame", "%.1f MB" % nw0,
+             "minimal window %.1f MB" % mw, "%+.1f MB" % (nw0 - mw), "", ""))
+    exe = os.path.getsize(os.path.join(res["win"], "Nopi.exe"))
+    add(("4. Nopi.exe, everything embedded", "%d KB" % round(exe / 1024.0), "", "",
+         "<= 1024 KB", verdict(exe <= GOALS["exe_bytes"])))
+    if "callgrind" in res:
+        cg = res["callgrind"]
+        add(("5. Instructions per idle pass (portable steps)", "%.0f" % cg["idle"]["per_pass"],
+             "", "", "<= 1,500", verdict(cg["idle"]["per_pass"] <= GOALS["idle_pass_ir"])))
+        c = cg["compose"]
+        note = "" if c["composed"] == c["passes"] else \
+            "%d of %d passes composed" % (c["composed"], c["passes"])
+        add(("5. Instructions per pass that composes", "%.0f" % c["per_pass"], note, "", "", ""))
+        m = cg["minute"]
+        add(("5. Instructions per pass, a minute after start-up", "%.0f" % m["per_pass"],
+             "%d frames, %d clips in %d passes" % (m["composed"], m["played"], m["passes"]),
+             "", "", ""))
+
+    head = ("Measure", "Nopi", "Reference", "Ratio / share", "Goal", "")
+    widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(len(head))]
+    line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
+    out = [line(head), "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
+    out += [line(r) for r in rows]
+    m = res["machine"]
+    out.append("")
+    out.append("Machine: %s CPUs, %s; %s; Linux %s. Commit %s, %s." %
+               (m["nproc"], m["cpu"], m["wine"], m["kernel"], m["commit"], m["date"]))
+    out.append("Runs: idle %d x %d s, start-up %d, frames %d x 2,000 per model; medians." %
+               (args.idle_reps, args.idle_seconds, args.startup_reps, args.frame_reps))
+    return "\n".join(out)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--build-dir", default=os.path.join(SOURCE, "build", "bench"))
+    ap.add_argument("--no-build", action="store_true", help="use what the build dir holds")
+    ap.add_argument("--displays", default="70,71", help="two free X display numbers")
+    ap.add_argument("--idle-reps", type=int, default=5)
+    ap.add_argument("--idle-seconds", type=int, default=60)
+    ap.add_argument("--settle", type=float, default=5.0,
+                    help="seconds after launch before the idle minute starts")
+    ap.add_argument("--startup-reps", type=int, default=11)
+    ap.add_argument("--frame-reps", type=int, default=3)
+    ap.add_argument("--only", default="idle,startup,frame,callgrind",
+                    help="comma-separated parts to run")
+    ap.add_argument("--quick", action="store_true", help="1 idle run of 15 s, 3 starts, 1 frame run")
+    args = ap.parse_args()
+    become_subreaper()
+    if args.quick:
+        args.idle_reps, args.idle_seconds, args.startup_reps, args.frame_reps = 1, 15, 3, 1
+    parts = set(args.only.split(","))
+
+    os.makedirs(args.build_dir, exist_ok=True)
+    if args.no_build:
+        native, win = os.path.join(args.build_dir, "native"), os.path.join(args.build_dir, "win")
+    else:
+        native, win = build(args.build_dir, os.cpu_count() or 4)
+    res = {"win": win, "machine": machine()}
+    workdir = tempfile.mkdtemp(prefix="run-", dir=args.build_dir)
+    home = os.path.join(args.build_dir, "home")
+    os.makedirs(home, exist_ok=True)
+    with open(os.path.join(home, ".asoundrc"), "w") as f:
+        f.write(ASOUNDRC)
+
+    displays, prefixes = [], []
+    try:
+        if parts & {"idle", "startup", "frame"}:
+            for i, n in enumerate(int(x) for x in args.displays.split(",")[:2]):
+                displays.append(Display(n))
+                prefixes.append(Prefix(os.path.join(args.build_dir, "prefix-%d" % i),
+                                       displays[-1], home))
+        if "startup" in parts:
+            res["startup"] = startup_runs(prefixes[0], native, win, args.startup_reps)
+        if "frame" in parts:
+            res["frame"] = frame_runs(prefixes[0], win, args.frame_reps, workdir)
+        if "idle" in parts:
+            res["idle"] = idle_runs(prefixes, win, args.idle_reps, args.idle_seconds,
+                                    args.settle)
+        if "callgrind" in parts:
+            res["callgrind"] = callgrind_runs(native, workdir)
+    finally:
+        for p in prefixes:
+            p.stop()
+        for d in displays:
+            d.stop()
+    print(table(res, args))
+    print()
+    print("Reproduce: python3 bench/run.py%s" % ("" if not args.quick else " --quick"))
+    shutil.rmtree(workdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
