@@ -25,6 +25,7 @@ void SysMoveWindow(int32_t, int32_t, int32_t) {}
 void SysMoveSizeWindow(int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void SysShowWindow(int32_t) {}
 void SysHideWindow(int32_t) {}
+int32_t SysRectOnAnyDisplay(RectI) { return 1; }
 
 int32_t SysPollEvent() {
     S.EventSource = 0;
@@ -46,8 +47,12 @@ void SysSoundPlay(int32_t) { Bench.played++; }
 int32_t SysReadSettingsFile(const char**, size_t*) { return 0; }
 void SysWriteSettingsFile(const char*, size_t) {}
 
+int32_t SysRunEntryExists() { return 0; }
+void SysSetRunEntry(int32_t) {}
+
 // The frame itself is drawn by GDI+ on the Win32 side; here only the
 // request is counted, so a composing pass shows the steps' share of it.
 void ComposeFrame(int32_t, int32_t) { Bench.composed++; }
 void RunOptionsDialog() {}
 void RunAlertDialog() {}
+void SwitchModel(int32_t model) { S.Model = model; }

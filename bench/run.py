@@ -44,10 +44,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(HERE)
 PASS_MS = 5.0
 CLK_TCK = os.sysconf("SC_CLK_TCK")
-# A Nopi ended from outside leaves her tray icon behind, and the prefix's
-# explorer takes about a second and a half to let go of it; a program started
-# meanwhile waits for explorer before it can open a window. Every start waits
-# this long after the previous program ended.
+# A Nopi ended from outside leaves her tray icon behind for the prefix's
+# explorer to clear, and a program started meanwhile may wait for explorer
+# before it can open a window. Every start waits this long after the
+# previous program ended.
 AFTER_KILL_S = 3.0
 
 GOALS = {
@@ -58,26 +58,6 @@ GOALS = {
     "exe_bytes": 1024 * 1024,
     "idle_pass_ir": 1500,
 }
-
-# Sound goes to ALSA's file plugin, so DirectSound has a device and mixes
-# whenever she talks, as it would on a real desktop, but nothing is heard.
-ASOUNDRC = """pcm.!default {
-    type file
-    slave.pcm "null"
-    file "/dev/null"
-    format "raw"
-}
-"""
-
-PREFIX_REG = r"""Windows Registry Editor Version 5.00
-
-[HKEY_CURRENT_USER\Software\Wine\WineDbg]
-"ShowCrashDialog"=dword:00000000
-
-[HKEY_CURRENT_USER\Software\Wine\Drivers]
-"Audio"="alsa"
-"""
-
 
 def log(msg):
     sys.stderr.write("[bench] %s\n" % msg)
@@ -208,71 +188,31 @@ def end_popen(p):
 
 
 # ---------------------------------------------------------------------------
-# A display and a Wine prefix of the benchmark's own
+# A display and a Wine prefix: the test harness's sessions
 
-class Display:
-    """Xvfb on a given number with xcompmgr, unless one already runs there."""
-
-    def __init__(self, number):
-        self.number = number
-        self.name = ":%d" % number
-        self.procs = []
-        if os.path.exists("/tmp/.X11-unix/X%d" % number):
-            log("display %s already runs; using it as it is" % self.name)
-            return
-        self.procs.append(subprocess.Popen(
-            ["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
-             "+extension", "Composite"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL, start_new_session=True))
-        deadline = time.time() + 20
-        while not os.path.exists("/tmp/.X11-unix/X%d" % number):
-            if time.time() > deadline or self.procs[0].poll() is not None:
-                raise RuntimeError("Xvfb did not start on %s" % self.name)
-            time.sleep(0.05)
-        time.sleep(0.3)
-        self.procs.append(subprocess.Popen(
-            ["xcompmgr", "-d", self.name], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL, start_new_session=True))
-        time.sleep(0.3)
-
-    def stop(self):
-        for p in reversed(self.procs):
-            end_popen(p)
-        self.procs = []
+sys.path.insert(0, os.path.join(SOURCE, "tests", "harness"))
+import winesession  # noqa: E402
 
 
 class Prefix:
-    """A Wine prefix that only the benchmark uses, with its own wineserver."""
+    """One harness session (its own Xvfb with xcompmgr, a prefix cloned from
+    the build tree's template, a HOME whose sound goes to a sink that takes
+    it in real time) with a persistent wineserver, so that every measured
+    program finds the server ready and the same one is there to be measured
+    from start to end."""
 
-    def __init__(self, path, display, home):
-        self.path = path
-        self.display = display
-        self.env = dict(os.environ)
-        for k in ("WINESERVER", "WINELOADER", "WINEARCH", "PULSE_SERVER", "XAUTHORITY"):
-            self.env.pop(k, None)
-        self.env.update({
-            "WINEPREFIX": path,
-            "WINEDEBUG": "-all",
-            "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
-            "DISPLAY": display.name,
-            "HOME": home,
-            "LC_ALL": "C.UTF-8",
-        })
-        if not os.path.exists(os.path.join(path, ".nopi-bench")):
-            log("making the Wine prefix %s (once)" % path)
-            shutil.rmtree(path, ignore_errors=True)
-            run(["wineboot", "-i"], env=self.env, stdout=subprocess.DEVNULL,
-                stderr=subprocess.DEVNULL, timeout=300)
-            reg = os.path.join(home, "bench.reg")
-            with open(reg, "w") as f:
-                f.write(PREFIX_REG)
-            run(["wine", "regedit", "/S", reg], env=self.env, stdout=subprocess.DEVNULL,
-                stderr=subprocess.DEVNULL, timeout=120)
-            run(["wineserver", "-w"], env=self.env, timeout=120)
-            open(os.path.join(path, ".nopi-bench"), "w").close()
-        # A persistent server, so that every measured program finds it ready
-        # and the same one is there to be measured from start to end.
-        run(["wineserver", "-p"], env=self.env, timeout=60, check=False, stderr=subprocess.DEVNULL)
+    def __init__(self, name):
+        self.session = winesession.Session(name=name).start()
+        self.env = self.session.env
+        self.path = self.session.prefix
+        run(["wineserver", "-p"], env=self.env, timeout=60, check=False,
+            stderr=subprocess.DEVNULL)
+        # The first Windows program brings up the prefix's services and
+        # explorer; that is part of no measurement.
+        # (Not through a pipe: the services it starts would hold it open.)
+        run(["wine", "cmd", "/c", "exit"], env=self.env, cwd=self.session.dir,
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            timeout=120, check=False)
 
     def server_pid(self):
         for name in os.listdir("/proc"):
@@ -293,8 +233,7 @@ class Prefix:
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def stop(self):
-        subprocess.run(["wineserver", "-k"], env=self.env, timeout=60, capture_output=True)
-        subprocess.run(["wineserver", "-w"], env=self.env, timeout=60, capture_output=True)
+        self.session.stop()
 
 
 def windows_pid(popen, exe, prefix, timeout=20):
@@ -600,7 +539,6 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--build-dir", default=os.path.join(SOURCE, "build", "bench"))
     ap.add_argument("--no-build", action="store_true", help="use what the build dir holds")
-    ap.add_argument("--displays", default="70,71", help="two free X display numbers")
     ap.add_argument("--idle-reps", type=int, default=5)
     ap.add_argument("--idle-seconds", type=int, default=60)
     ap.add_argument("--settle", type=float, default=5.0,
@@ -617,24 +555,20 @@ def main():
     parts = set(args.only.split(","))
 
     os.makedirs(args.build_dir, exist_ok=True)
+    # The harness keeps its template prefix and sessions in this tree.
+    os.environ["NOPI_BUILD"] = args.build_dir
     if args.no_build:
         native, win = os.path.join(args.build_dir, "native"), os.path.join(args.build_dir, "win")
     else:
         native, win = build(args.build_dir, os.cpu_count() or 4)
     res = {"win": win, "machine": machine()}
     workdir = tempfile.mkdtemp(prefix="run-", dir=args.build_dir)
-    home = os.path.join(args.build_dir, "home")
-    os.makedirs(home, exist_ok=True)
-    with open(os.path.join(home, ".asoundrc"), "w") as f:
-        f.write(ASOUNDRC)
 
-    displays, prefixes = [], []
+    prefixes = []
     try:
         if parts & {"idle", "startup", "frame"}:
-            for i, n in enumerate(int(x) for x in args.displays.split(",")[:2]):
-                displays.append(Display(n))
-                prefixes.append(Prefix(os.path.join(args.build_dir, "prefix-%d" % i),
-                                       displays[-1], home))
+            for i in range(2):
+                prefixes.append(Prefix("bench-%d" % i))
         if "startup" in parts:
             res["startup"] = startup_runs(prefixes[0], native, win, args.startup_reps)
         if "frame" in parts:
@@ -647,8 +581,7 @@ def main():
     finally:
         for p in prefixes:
             p.stop()
-        for d in displays:
-            d.stop()
+        reap()
     print(table(res, args))
     print()
     print("Reproduce: python3 bench/run.py%s" % ("" if not args.quick else " --quick"))
