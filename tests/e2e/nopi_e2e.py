@@ -82,6 +82,10 @@ MENU_CLASS = "#32768"
 TRAY_CLASS = "__winex11_standalone_tray"
 TRAY_ICON_CLASS = "__winex11_tray_icon"
 
+# Two presses on the tray icon closer together than this (Windows' default
+# of 500 ms, and some slack) are a double click.
+DOUBLE_CLICK_TIME = 0.6
+
 
 class ProbeError(RuntimeError):
     pass
@@ -246,6 +250,7 @@ class NopiSession(winesession.Session):
         super().__init__(name=name, compositor=compositor, screen=screen, keep=keep)
         self.initial_ini = ini
         self._probe = None
+        self._last_tray_click = 0.0
 
     def start(self):
         super().start()
@@ -294,8 +299,17 @@ class NopiSession(winesession.Session):
 
     def quit_from_tray(self):
         """Opens TrayMenu from the tray icon and chooses "Quit"."""
-        self.click_tray()
+        self.open_tray_menu()
         self.choose("Quit")
+
+    def open_tray_menu(self, button="left", timeout=5):
+        """Presses the tray icon and returns the items of the menu it opens.
+        A press within the double-click time of the one before is a double
+        click, which opens nothing; this waits that time out first."""
+        time.sleep(max(0.0, self._last_tray_click + DOUBLE_CLICK_TIME - time.time()))
+        self.click_tray(button=button)
+        self._last_tray_click = time.time()
+        return self.wait_menu(timeout)
 
     # -- the settings file -------------------------------------------------
 
@@ -484,6 +498,13 @@ class NopiSession(winesession.Session):
     def pixel(self, x, y):
         """(r, g, b) of a screen pixel as Wine reads it."""
         return tuple(self.probe.call("pixel", x, y)["rgb"])
+
+    def grab(self, x, y, w, h):
+        """A screen rectangle as Wine reads it, in one copy: a list of rows,
+        each a list of (r, g, b). Quick enough to follow a blink."""
+        a = self.probe.call("grab", x, y, w, h)
+        b = bytes.fromhex(a["rgb"])
+        return [[tuple(b[(r * w + c) * 3:(r * w + c) * 3 + 3]) for c in range(w)] for r in range(h)]
 
     def screenshot(self, name=None):
         """Saves the whole display as a PNG in the session folder (or at

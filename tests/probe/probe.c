@@ -34,6 +34,8 @@
  *                              the pointer; the foreground window; the screen,
  *                              work area and monitors; tick and last input
  *   pixel X Y                  {rgb:[r,g,b]} of the screen
+ *   grab X Y W H               {width,height,rgb:"rrggbb..."} of a screen
+ *                              rectangle, row by row, in one BitBlt
  *   open X Y W H [TITLE]       a plain overlapped window of the probe's, shown
  *                              and made foreground (one-shot: lives until closed)
  *   place HWND X Y [W H] | show HWND max|min|restore|hide|show|normal|noactivate |
@@ -603,6 +605,60 @@ static int cmdPixel(long x, long y) {
     return 0;
 }
 
+/* A rectangle of the screen in one copy, so that a test can follow her face
+ * many times a second, which one screenshot a time can't. */
+static int cmdGrab(long x, long y, long w, long h) {
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096)
+        return failf("bad size %ldx%ld", w, h);
+    BITMAPINFO bi;
+    memset(&bi, 0, sizeof bi);
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = (LONG)w;
+    bi.bmiHeader.biHeight = -(LONG)h;   /* top-down rows */
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void *bits = 0;
+    HDC screen = GetDC(0);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, 0, 0);
+    if (dib == 0 || bits == 0) {
+        if (dib)
+            DeleteObject(dib);
+        DeleteDC(mem);
+        ReleaseDC(0, screen);
+        return failf("no bitmap");
+    }
+    HGDIOBJ old = SelectObject(mem, dib);
+    BOOL copied = BitBlt(mem, 0, 0, (int)w, (int)h, screen, (int)x, (int)y, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    ReleaseDC(0, screen);
+    if (!copied) {
+        DeleteObject(dib);
+        return failf("the screen can't be read");
+    }
+    putf("{\"ok\":true,\"width\":%ld,\"height\":%ld,\"rgb\":\"", w, h);
+    static const char hex[] = "0123456789abcdef";
+    const unsigned char *px = (const unsigned char *)bits;
+    char row[3 * 2 * 256];
+    for (long i = 0; i < w * h;) {
+        int n = 0;
+        for (; i < w * h && n < 256; i++, n++) {
+            const unsigned char *p = px + i * 4;   /* B, G, R, unused */
+            unsigned char rgb[3] = {p[2], p[1], p[0]};
+            for (int k = 0; k < 3; k++) {
+                row[n * 6 + k * 2] = hex[rgb[k] >> 4];
+                row[n * 6 + k * 2 + 1] = hex[rgb[k] & 15];
+            }
+        }
+        put(row, (size_t)n * 6);
+    }
+    puts_("\"}");
+    DeleteObject(dib);
+    return 0;
+}
+
 static int cmdScreen(void) {
     RECT work;
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -811,6 +867,10 @@ static int dispatch(int argc, char **argv) {
     if (strcmp(c, "keyup") == 0) { NEED(2); return cmdKeyState(argv[1], 1); }
     if (strcmp(c, "type") == 0) { NEED(2); return cmdType(argv[1]); }
     if (strcmp(c, "pixel") == 0) { NEED(3); return cmdPixel(argLong(argv[1]), argLong(argv[2])); }
+    if (strcmp(c, "grab") == 0) {
+        NEED(5);
+        return cmdGrab(argLong(argv[1]), argLong(argv[2]), argLong(argv[3]), argLong(argv[4]));
+    }
     if (strcmp(c, "screen") == 0) return cmdScreen();
     if (strcmp(c, "idle") == 0) return cmdIdle();
     if (strcmp(c, "foreground") == 0) return cmdForeground();

@@ -1,0 +1,339 @@
+"""What the journeys (test_journey_*.py) and the soak share beyond nopi_e2e:
+her look as the program should compose it, her face read off the screen,
+the Options and Alert dialogs driven as a user drives them, and screenshot
+sequences for docs/journeys/.
+
+Standard library only; the pictures come from assets/ through the checker's
+own PNG reader.
+"""
+
+import os
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+import nopi_e2e as e2e
+
+SOURCE = os.environ.get("NOPI_SOURCE", os.path.dirname(os.path.dirname(e2e.HERE)))
+sys.path.insert(0, os.path.join(SOURCE, "assets", "tools"))
+
+from check_assets import Png  # noqa: E402
+from geometry import DEFAULT_CLOTH_COLOUR, MODELS  # noqa: E402
+
+RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+
+# Options dialog controls and Alert dialog controls, by number.
+MODEL_COMBO, PICK_COLOR, DISTANCE_COMBO, AWAY_EDIT = 2, 4, 8, 10
+SNAP_CHECK, RUN_CHECK, SAVE, CANCEL = 12, 13, 14, 15
+PICKER, SET_ALERT, NO_ALERT = 16, 17, 18
+
+
+def wait_until(what, fn, timeout=10, interval=0.05):
+    return e2e.wait_for(what, fn, timeout, interval)
+
+
+# ---------------------------------------------------------------------------
+# Her look
+
+def _load(model, name):
+    with open(os.path.join(SOURCE, "assets", "model%d" % model, name + ".png"), "rb") as f:
+        return Png(f.read()).pixels()
+
+
+class Look:
+    """One model's pictures, and what her window should show for a face and a
+    cloth colour over a plain desktop colour."""
+
+    def __init__(self, model):
+        self.model = model
+        g = MODELS[model]
+        self.g = g
+        self.size = g["size"]
+        self.anchor_offset = g["anchor_offset"]
+        self.body = _load(model, "body")
+        self.cloth = _load(model, "cloth")
+        self.eyes = [_load(model, "eye%d" % i) for i in range(3)]
+        self.mouths = [_load(model, "mouth%d" % i) for i in range(2)]
+
+    def place_at(self, anchor):
+        """Her window's left and top when she stands at the anchor point."""
+        return (anchor[0] - self.anchor_offset[0], anchor[1] - self.size[1] + self.anchor_offset[1])
+
+    def anchor_of(self, left, top):
+        return (left + self.anchor_offset[0], top + self.size[1] - self.anchor_offset[1])
+
+    def expected(self, colour, desktop, eye=0, mouth=0):
+        """Rows of (r, g, b): body, eye and mouth pictures, then the cloth
+        through the tint (its red channel times the colour over the model's
+        divisor, its alpha times the opacity), all over the desktop."""
+        w, h = self.size
+        canvas = [[tuple(p) for p in row] for row in self.body]
+
+        def paste(pic, pos):
+            for y, row in enumerate(pic):
+                for x, p in enumerate(row):
+                    canvas[pos[1] + y][pos[0] + x] = over(p, canvas[pos[1] + y][pos[0] + x])
+
+        paste(self.eyes[eye], self.g["eye_pos"])
+        paste(self.mouths[mouth], self.g["mouth_pos"])
+        cr, cg, cb = colour & 255, colour >> 8 & 255, colour >> 16 & 255
+        div, opacity = float(self.g["tint_divisor"]), self.g["cloth_opacity"] / 10.0
+        tinted = [[(min(255.0, p[0] * cr / div), min(255.0, p[0] * cg / div), min(255.0, p[0] * cb / div),
+                    p[3] * opacity) for p in row] for row in self.cloth]
+        paste(tinted, self.g["cloth_pos"])
+        return [[tuple(int(round(c * p[3] / 255.0 + d * (1 - p[3] / 255.0))) for c, d in zip(p[:3], desktop))
+                 for p in row] for row in canvas]
+
+    def compare(self, seen, colour, desktop, eye=0, mouth=0):
+        """(share of pixels off by more than 16 in a channel, mean error)
+        between a grab of her window and the expected look."""
+        want = self.expected(colour, desktop, eye, mouth)
+        off, total, err = 0, 0, 0
+        for ra, rb in zip(seen, want):
+            for a, b in zip(ra, rb):
+                d = max(abs(x - y) for x, y in zip(a, b))
+                total += 1
+                err += d
+                off += d > 16
+        return off / float(total), err / float(total)
+
+    def desktop_under(self, seen):
+        """The desktop colour, from a pixel of her window that the body
+        leaves clear."""
+        for y, row in enumerate(self.body):
+            for x, p in enumerate(row):
+                if p[3] == 0:
+                    return seen[y][x]
+        raise AssertionError("the body picture has no clear pixel")
+
+    def face(self, session, her):
+        """(eye picture, mouth picture) her face shows now: the nearest of the
+        model's pictures to what the screen shows in each rectangle (they
+        are opaque, so a shown picture matches exactly), with the
+        distances."""
+        out = []
+        for pics, pos, size in ((self.eyes, self.g["eye_pos"], self.g["eye_size"]),
+                                (self.mouths, self.g["mouth_pos"], self.g["mouth_size"])):
+            seen = session.grab(her.left + pos[0], her.top + pos[1], size[0], size[1])
+            scored = sorted((distance(seen, pic), i) for i, pic in enumerate(pics))
+            out.append(scored[0])
+        (eye_d, eye), (mouth_d, mouth) = out
+        return eye, mouth, eye_d, mouth_d
+
+
+def over(src, dst):
+    """Straight-alpha source-over of two (r, g, b, a) pixels."""
+    sa = src[3] / 255.0 if len(src) > 3 else 1.0
+    da = dst[3] / 255.0
+    oa = sa + da * (1 - sa)
+    if oa <= 0:
+        return (0, 0, 0, 0)
+    rgb = tuple((s * sa + d * da * (1 - sa)) / oa for s, d in zip(src[:3], dst[:3]))
+    return rgb + (oa * 255.0,)
+
+
+def distance(seen, pic):
+    return sum(abs(a - b) for rs, rp in zip(seen, pic) for ps, pp in zip(rs, rp)
+               for a, b in zip(ps[:3], pp[:3]))
+
+
+def rgb_of(colour):
+    return (colour & 255, colour >> 8 & 255, colour >> 16 & 255)
+
+
+def mascot(session):
+    """Her window as it is now, shown or hidden."""
+    return session.find_window(cls=e2e.MASCOT_CLASS, exstyle=e2e.WS_EX_LAYERED)
+
+
+def wait_mascot_at(session, left, top, timeout=10):
+    return wait_until("her window at (%d, %d)" % (left, top), lambda: (
+        lambda w: w if w and w.visible and (w.left, w.top) == (left, top) else None)(mascot(session)),
+        timeout)
+
+
+# ---------------------------------------------------------------------------
+# Dialogs, as a user drives them
+
+def controls(session, dialog):
+    return {c.id: c for c in session.controls(dialog.hwnd)}
+
+
+def open_options(session, place=(40, 300)):
+    """Tray menu, "Options"; the dialog moved out of her way. Returns the
+    dialog and its controls."""
+    session.open_tray_menu()
+    session.choose("Options")
+    dialog = session.wait_window(cls=e2e.MASCOT_CLASS, title="Nopi Options", visible=True)
+    if place:
+        dialog = session.place_window(dialog.hwnd, *place)
+    return dialog, controls(session, dialog)
+
+
+def set_check(session, dialog, number, on):
+    """Clicks a check box until it shows the state wanted."""
+    c = controls(session, dialog)[number]
+    if c.check != on:
+        session.click(*c.center)
+        wait_until("box %d %s" % (number, "checked" if on else "cleared"),
+                   lambda: controls(session, dialog)[number].check == on, 5)
+
+
+def choose_in_combo(session, dialog, number, index):
+    """Opens a drop-down list with the mouse and moves to the item with the
+    keyboard."""
+    c = controls(session, dialog)[number]
+    session.click(*c.center)
+    steps = index - c.selected
+    session.keys(*(["down"] * steps if steps > 0 else ["up"] * -steps), "enter")
+    wait_until("item %d chosen" % index, lambda: controls(session, dialog)[number].selected == index, 5)
+
+
+def palette(session, dialog):
+    return session.find_window(cls=e2e.MASCOT_CLASS, visible=True,
+                               where=lambda w: w.owner == dialog.hwnd and w.client == (104, 104))
+
+
+def pick_colour(session, dialog, spot, accept):
+    """Opens the palette, points at spot (relative to the palette), waits for
+    the swatch to show a colour `accept` takes, and clicks to close the
+    palette. Returns the swatch's colour."""
+    session.click(*controls(session, dialog)[PICK_COLOR].center)
+    pal = wait_until("the palette", lambda: palette(session, dialog), 5)
+    at = (pal.left + spot[0], pal.top + spot[1])
+    wait_until("the palette drawn", lambda: accept(session.pixel(*at)), 10)
+    session.move(at[0] - 1, at[1])
+    session.move(*at)
+    swatch = controls(session, dialog)[5]
+    picked = wait_until("the swatch to take the colour", lambda: (
+        lambda c: c if accept(c) else None)(session.pixel(*swatch.center)), 15)
+    session.click(*at)
+    wait_until("the palette to close", lambda: not palette(session, dialog), 5)
+    return picked
+
+
+def press_and_wait_closed(session, dialog, number, timeout=10):
+    session.click(*controls(session, dialog)[number].center)
+    wait_until("the dialog to close", lambda: session.window(dialog.hwnd) is None, timeout)
+
+
+def run_value(session):
+    """(type, data) of the Run value "Nopi", or None."""
+    return session.reg_query(RUN_KEY, "Nopi").get("Nopi")
+
+
+def picker(session, control):
+    a = session.probe.call("datetime", control.hwnd)
+    v = dict(zip(("year", "month", "day", "hour", "minute", "second"), a["time"]))
+    v["text"] = a["text"]
+    return v
+
+
+def open_alert(session, item="Set Alert"):
+    session.open_tray_menu()
+    session.choose(item)
+    dialog = session.wait_window(cls=e2e.MASCOT_CLASS, title="Nopi Alert", visible=True)
+    return dialog, controls(session, dialog)
+
+
+def type_into_picker(session, dialog, when):
+    """Sets the picker to the time tuple `when` (a time.struct_time) with the
+    keyboard alone: Tab onto it from the dialog's last button, then each
+    field typed as two digits and the right arrow to the next one, so no
+    field wraps without carrying the way the arrows do."""
+    p = controls(session, dialog)[PICKER]
+    session.keys("tab")          # from the focus the dialog opened with
+    wait_until("the picker focused", lambda: True, 1)
+    fields = [when.tm_hour, when.tm_min, when.tm_mday, when.tm_mon, when.tm_year % 100]
+    for value in fields:
+        session.type_text("%02d" % value)
+        session.keys("right")
+    return p
+
+
+# ---------------------------------------------------------------------------
+# Screenshot sequences
+
+UPDATE = os.environ.get("NOPI_UPDATE_SCREENS") == "1"
+
+
+class Sequence:
+    """Frames of one journey: each a crop of the display, saved in the
+    session folder and, with NOPI_UPDATE_SCREENS=1, in docs/journeys/."""
+
+    def __init__(self, session, name):
+        self.s = session
+        self.name = name
+        self.frames = []
+
+    def shot(self, stem, box):
+        """box: (left, top, right, bottom) of the display to keep."""
+        full = self.s.screenshot("%s-%s-screen.png" % (self.name, stem))
+        left, top, right, bottom = box
+        w, h = self.s.display.width, self.s.display.height
+        left, top = max(0, left), max(0, top)
+        right, bottom = min(w, right), min(h, bottom)
+        path = os.path.join(self.s.dir, "%s-%s.png" % (self.name, stem))
+        subprocess.run(["convert", full, "-crop", "%dx%d+%d+%d" % (right - left, bottom - top, left, top),
+                        "+repage", path], check=True, timeout=60)
+        self.frames.append(path)
+        return path
+
+    def grab(self, stem, box):
+        """A crop taken through the probe, quick enough to catch a blink."""
+        left, top, right, bottom = box
+        path = os.path.join(self.s.dir, "%s-%s.png" % (self.name, stem))
+        save_png(path, self.s.grab(left, top, right - left, bottom - top))
+        self.frames.append(path)
+        return path
+
+    def publish(self):
+        if not UPDATE:
+            return
+        out = os.path.join(SOURCE, "docs", "journeys")
+        os.makedirs(out, exist_ok=True)
+        for f in self.frames:
+            subprocess.run(["cp", f, out], check=True)
+
+
+def union(*rects, margin=12):
+    return (min(r[0] for r in rects) - margin, min(r[1] for r in rects) - margin,
+            max(r[2] for r in rects) + margin, max(r[3] for r in rects) + margin)
+
+
+def save_png(path, rows):
+    """Rows of (r, g, b) as an 8-bit RGB PNG."""
+    h, w = len(rows), len(rows[0])
+    raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in rows)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def since(t0):
+    return time.time() - t0
+
+
+# ---------------------------------------------------------------------------
+# Another program's window
+
+def open_other_window(session, x, y, w, h, title):
+    """A plain window of another program (a one-shot probe.exe of its own, so
+    that the session's probe can drag it by its caption as a user would);
+    returns it once it is shown."""
+    session.popen(["wine", os.path.join(e2e.winesession.win_dir(), "probe.exe"), "open"] + [str(v) for v in (x, y, w, h)] + [title],
+                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return session.wait_window(title=title, visible=True, timeout=30)
+
+
+def caption_point(w, dx=0):
+    """A point on a window's caption, dx right of its middle."""
+    border = (w.width - w.client[0]) // 2
+    caption = w.height - w.client[1] - border
+    return (w.left + w.width // 2 + dx, w.top + max(3, caption // 2))
