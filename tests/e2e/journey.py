@@ -64,6 +64,13 @@ class Look:
     def anchor_of(self, left, top):
         return (left + self.anchor_offset[0], top + self.size[1] - self.anchor_offset[1])
 
+    def first_anchor(self, session):
+        """The anchor a first start gives her: from the screen's size, which
+        is not the anchor point of her centred window (that one is
+        AnchorOffset away)."""
+        sw, sh = session.screen_size()
+        return (sw // 2 - self.size[0] // 2, sh // 2 + self.size[1] // 2)
+
     def expected(self, colour, desktop, eye=0, mouth=0):
         """Rows of (r, g, b): body, eye and mouth pictures, then the cloth
         through the tint (its red channel times the colour over the model's
@@ -113,10 +120,18 @@ class Look:
         model's pictures to what the screen shows in each rectangle (they
         are opaque, so a shown picture matches exactly), with the
         distances."""
+        # One copy of both rectangles, so that eyes and mouth come from the
+        # same frame.
+        rects = ((self.eyes, self.g["eye_pos"], self.g["eye_size"]),
+                 (self.mouths, self.g["mouth_pos"], self.g["mouth_size"]))
+        x0 = min(pos[0] for _, pos, _ in rects)
+        y0 = min(pos[1] for _, pos, _ in rects)
+        x1 = max(pos[0] + size[0] for _, pos, size in rects)
+        y1 = max(pos[1] + size[1] for _, pos, size in rects)
+        both = session.grab(her.left + x0, her.top + y0, x1 - x0, y1 - y0)
         out = []
-        for pics, pos, size in ((self.eyes, self.g["eye_pos"], self.g["eye_size"]),
-                                (self.mouths, self.g["mouth_pos"], self.g["mouth_size"])):
-            seen = session.grab(her.left + pos[0], her.top + pos[1], size[0], size[1])
+        for pics, pos, size in rects:
+            seen = [row[pos[0] - x0:pos[0] - x0 + size[0]] for row in both[pos[1] - y0:pos[1] - y0 + size[1]]]
             scored = sorted((distance(seen, pic), i) for i, pic in enumerate(pics))
             out.append(scored[0])
         (eye_d, eye), (mouth_d, mouth) = out
@@ -239,18 +254,27 @@ def open_alert(session, item="Set Alert"):
 
 
 def type_into_picker(session, dialog, when):
-    """Sets the picker to the time tuple `when` (a time.struct_time) with the
-    keyboard alone: Tab onto it from the dialog's last button, then each
-    field typed as two digits and the right arrow to the next one, so no
-    field wraps without carrying the way the arrows do."""
+    """Sets the picker to `when` (a time.struct_time) with the keyboard: a
+    click on its leading text gives it the focus with no field selected;
+    then each field in turn, the right arrow onto it and its two digits
+    typed, so that nothing wraps without carrying as the up and down
+    arrows do at a field's end. Returns the picker's value once it shows
+    the time."""
     p = controls(session, dialog)[PICKER]
-    session.keys("tab")          # from the focus the dialog opened with
-    wait_until("the picker focused", lambda: True, 1)
-    fields = [when.tm_hour, when.tm_min, when.tm_mday, when.tm_mon, when.tm_year % 100]
-    for value in fields:
-        session.type_text("%02d" % value)
+    session.click(p.left + 12, p.center[1])
+    for value in (when.tm_hour, when.tm_min, when.tm_mday, when.tm_mon, when.tm_year % 100):
         session.keys("right")
-    return p
+        session.type_text("%02d" % value)
+    want = (when.tm_year, when.tm_mon, when.tm_mday, when.tm_hour, when.tm_min, 0)
+    # The dialog takes one message a pass, so the keys land a little later.
+    return wait_until("the picker at %r" % (want,), lambda: (
+        lambda v: v if tuple(v[k] for k in ("year", "month", "day", "hour", "minute", "second")) == want
+        else None)(picker(session, p)), 10)
+
+
+def alert_item(when):
+    """The tray menu's text for an alert at `when`."""
+    return time.strftime("> %H:%M %d.%m.%y", when)
 
 
 # ---------------------------------------------------------------------------

@@ -311,6 +311,23 @@ class NopiSession(winesession.Session):
         self._last_tray_click = time.time()
         return self.wait_menu(timeout)
 
+    def open_mascot_menu(self, at=None, timeout=5):
+        """Holds the right button down on her (at her centre unless `at`
+        says where) until her short menu opens, lets go, and returns its
+        items."""
+        if at is None:
+            at = self.wait_mascot().center
+        self.press(at[0], at[1], "right")
+        try:
+            return self.wait_menu(timeout)
+        finally:
+            self.release(at[0], at[1], "right")
+
+    def close_menu(self, timeout=5):
+        """Escape, and the open popup menu closed."""
+        self.keys("escape")
+        wait_for("the menu to close", lambda: not self.menus(), timeout)
+
     # -- the settings file -------------------------------------------------
 
     def write_ini(self, text):

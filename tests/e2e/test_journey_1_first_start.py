@@ -76,13 +76,14 @@ class FirstStart(e2e.TestCase):
             self.assertLess(samples[i0][0], 2.5, summary)
             for s in samples[:i0]:
                 self.assertEqual(s[2:], (0, 0), "eyes open and mouth closed before\n" + summary)
-            # Open for the talk time, eyes closed all the while (the first
-            # look may catch the 25 ms of half-closed eyes on the way).
+            # Open for the talk time, eyes closed all the while but for the
+            # 25 ms of half-closed eyes on the way.
             opened, closed = samples[i0 - 1][1], samples[i1 + 1][0]
             self.assertGreater(closed - opened, GREETING_TALK_MS / 1000.0 - 0.1, summary)
             self.assertLess(samples[i1][0] - samples[i0][1], GREETING_TALK_MS / 1000.0 + 0.1, summary)
             for k in range(i0, i1 + 1):
-                self.assertIn(samples[k][2], (1, 2) if k == i0 else (2,), summary)
+                early = samples[k][0] < samples[i0][1] + 0.06
+                self.assertIn(samples[k][2], (1, 2) if early else (2,), summary)
 
         with self.subTest("heard while her mouth is open"):
             loud = [t - shown for t, p in sounds if p >= 1000]

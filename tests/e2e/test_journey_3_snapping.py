@@ -45,8 +45,7 @@ class Snapping(e2e.TestCase):
             self.assertEqual(ini["Snap"], "1")
             # A first start opens her centred with an anchor from the
             # screen's size; saving while she is not at home keeps it.
-            sw, sh = self.s.screen_size()
-            anchor = (sw // 2 - her.width // 2, sh // 2 + her.height // 2)
+            anchor = look.first_anchor(self.s)
             self.assertEqual((int(ini["WinX"]), int(ini["WinY"])), anchor)
             home = look.place_at(anchor)
 
