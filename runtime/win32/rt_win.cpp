@@ -203,6 +203,22 @@ HWND RtOpenWindow(int32_t number, const char* title, int32_t x, int32_t y, int32
     return hwnd;
 }
 
+// The current common controls keep a copy of a 32-bit picture with alpha
+// and hand it back when the picture changes or is taken away; it is theirs
+// to make and ours to release. One of our own images is never a copy.
+static void ReleasePictureCopy(HANDLE old) {
+    if (old == 0)
+        return;
+    for (int32_t i = 0; i < ImageCount; i++)
+        if (R.images[i] == old)
+            return;
+    DeleteObject(old);
+}
+
+static bool IsPictureKind(int32_t kind) {
+    return kind == ControlPicture || kind == ControlPictureFramed;
+}
+
 void RtCloseWindow(int32_t number) {
     if (number < 0 || number >= WindowCount || R.windows[number] == 0)
         return;
@@ -216,8 +232,11 @@ void RtCloseWindow(int32_t number) {
     R.windows[number] = 0;
     R.defaultControl[number] = -1;
     for (int32_t c = 0; c < ControlCount; c++)
-        if (R.controls[c] != 0 && R.controlWindow[c] == number)
+        if (R.controls[c] != 0 && R.controlWindow[c] == number) {
+            if (IsPictureKind(R.controlKind[c]))
+                ReleasePictureCopy((HANDLE)SendMessageA(R.controls[c], STM_SETIMAGE, IMAGE_BITMAP, 0));
             R.controls[c] = 0;
+        }
     DestroyWindow(hwnd);
 }
 
@@ -350,7 +369,7 @@ void RtSetPicture(int32_t control, int32_t image) {
     HANDLE img = RtImage(image);
     if (c == 0 || img == 0)
         return;
-    SendMessageA(c, STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)img);
+    ReleasePictureCopy((HANDLE)SendMessageA(c, STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)img));
     // A picture control takes the picture's size plus its border, however
     // large it was asked to be.
     BITMAP bm;
