@@ -20,7 +20,7 @@ endif()
 # process under test to read menus and controls from inside it.
 add_library(probehook SHARED tests/probe/probehook.c)
 set_target_properties(probehook PROPERTIES PREFIX "" OUTPUT_NAME probehook)
-target_link_libraries(probehook PRIVATE user32 kernel32)
+target_link_libraries(probehook PRIVATE user32 gdi32 kernel32)
 target_link_options(probehook PRIVATE -static-libgcc)
 add_executable(probe tests/probe/probe.c)
 target_link_libraries(probe PRIVATE user32 gdi32 comctl32 winmm)

@@ -21,6 +21,9 @@
  *                              highlighted,submenu,rect}], read inside the owner
  *   menu-of HWND HMENU         a menu by handle, read inside HWND's process
  *   datetime HWND              a date and time picker: valid, time, text
+ *   resources HWND             what HWND's process holds, counted inside it:
+ *                              gdi (and gdi_types), windows, menus,
+ *                              workingset, pagefile (bytes)
  *   move X Y | down X Y [BUTTON] | up X Y [BUTTON] | click X Y [BUTTON] |
  *   dblclick X Y [BUTTON] | drag X1 Y1 X2 Y2 [BUTTON [STEPS [STEP_MS]]]
  *                              mouse input through SendInput; BUTTON is left,
@@ -407,6 +410,8 @@ static int answerInside(HWND target, int kind, HWND subject) {
 static int cmdMenuOf(HWND owner, HMENU menu) { return answerInside(owner, ProbeAskMenuHandle, (HWND)menu); }
 
 static int cmdDateTime(HWND control) { return answerInside(control, ProbeAskDateTime, control); }
+
+static int cmdResources(HWND h) { return answerInside(h, ProbeAskResources, h); }
 
 /* ---- input ---------------------------------------------------------------- */
 
@@ -849,6 +854,7 @@ static int dispatch(int argc, char **argv) {
         return cmdMenuOf(argHwnd(argv[1]), (HMENU)(ULONG_PTR)strtoull(argv[2], 0, 0));
     }
     if (strcmp(c, "datetime") == 0) { NEED(2); return cmdDateTime(argHwnd(argv[1])); }
+    if (strcmp(c, "resources") == 0) { NEED(2); return cmdResources(argHwnd(argv[1])); }
     if (strcmp(c, "pointer") == 0) return cmdPointer();
     if (strcmp(c, "move") == 0) { NEED(3); return cmdMove(argLong(argv[1]), argLong(argv[2])); }
     if (strcmp(c, "down") == 0 || strcmp(c, "up") == 0) {

@@ -10,6 +10,8 @@ enum ProbeAsk {
     ProbeAskMenu = 1,        /* subject: an open "#32768" popup menu window */
     ProbeAskMenuHandle = 2,  /* subject: a menu handle of the target's process */
     ProbeAskDateTime = 3,    /* subject: a date and time picker */
+    ProbeAskResources = 4,   /* subject: any window; its process's live GDI
+                                objects, windows, menus and working set */
 };
 
 typedef struct ProbeShared {

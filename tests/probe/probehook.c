@@ -6,6 +6,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <commctrl.h>
+#include <psapi.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -77,6 +78,68 @@ static void putMenuItems(HMENU menu, HWND popup) {
     put("]");
 }
 
+/* What the process holds, counted from inside it: Wine answers
+ * GetGuiResources with 0. Handle values whose high word is 0 stand for any
+ * generation of their slot, in Wine's GDI and USER handle tables alike, so
+ * asking about every low word finds every live object of a kind. */
+static int countWindows;
+
+static BOOL CALLBACK countChild(HWND h, LPARAM lp) {
+    (void)h;
+    (void)lp;
+    countWindows++;
+    return TRUE;
+}
+
+static BOOL CALLBACK countTopLevel(HWND h, LPARAM lp) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    if (pid == (DWORD)lp) {
+        countWindows++;
+        EnumChildWindows(h, countChild, 0);
+    }
+    return TRUE;
+}
+
+static void putResources(void) {
+    static const char *names[] = {"", "pen", "brush", "dc", "metadc", "palette", "font", "bitmap",
+                                  "region", "metafile", "memdc", "extpen", "enhmetadc", "enhmetafile",
+                                  "colorspace"};
+    int byType[15] = {0};
+    int gdi = 0;
+    for (unsigned v = 1; v < 0x10000; v++) {
+        DWORD t = GetObjectType((HGDIOBJ)(ULONG_PTR)v);
+        if (t > 0 && t < 15) {
+            byType[t]++;
+            gdi++;
+        }
+    }
+    int menus = 0;
+    for (unsigned v = 1; v < 0x10000; v++)
+        if (IsMenu((HMENU)(ULONG_PTR)v))
+            menus++;
+    countWindows = 0;
+    EnumWindows(countTopLevel, (LPARAM)GetCurrentProcessId());
+    PROCESS_MEMORY_COUNTERS pm;
+    memset(&pm, 0, sizeof pm);
+    pm.cb = sizeof pm;
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &pm, sizeof pm);
+    char t[256];
+    snprintf(t, sizeof t, "\"gdi\":%d,\"windows\":%d,\"menus\":%d,\"workingset\":%lu,"
+             "\"pagefile\":%lu,\"gdi_types\":{", gdi, countWindows, menus,
+             (unsigned long)pm.WorkingSetSize, (unsigned long)pm.PagefileUsage);
+    put(t);
+    int first = 1;
+    for (int i = 1; i < 15; i++) {
+        if (byType[i] == 0)
+            continue;
+        snprintf(t, sizeof t, "%s\"%s\":%d", first ? "" : ",", names[i], byType[i]);
+        put(t);
+        first = 0;
+    }
+    put("}");
+}
+
 static void answer(ProbeShared *s) {
     buf = s->answer;
     len = 0;
@@ -113,6 +176,9 @@ static void answer(ProbeShared *s) {
         putJsonW(text);
         break;
     }
+    case ProbeAskResources:
+        putResources();
+        break;
     default:
         put("\"unknown\":1");
         break;
