@@ -7,7 +7,6 @@ capture is matched to the nearest of them.
 """
 
 import os
-import subprocess
 import sys
 import time
 
@@ -57,12 +56,11 @@ class Face:
 
 def capture(session, her):
     """Her window's pixels as the display shows them, with the times between
-    which they were taken."""
+    which they were taken: one copy through the probe, a millisecond or so
+    even on a loaded machine, where a screenshot can take half a second."""
     before = time.time()
-    r = subprocess.run(["import", "-display", session.display.name, "-window", "root",
-                        "-crop", "%dx%d+%d+%d" % (her.width, her.height, her.left, her.top),
-                        "-depth", "8", "rgb:-"], check=True, capture_output=True, timeout=30)
-    return before, time.time(), r.stdout
+    a = session.probe.call("grab", her.left, her.top, her.width, her.height)
+    return before, time.time(), bytes.fromhex(a["rgb"])
 
 
 def morning_tz():
@@ -86,7 +84,10 @@ class Greeting(e2e.TestCase):
             eye, eye_d = face.match(rgb, her.width, face.eyes)
             mouth, mouth_d = face.match(rgb, her.width, face.mouths)
             samples.append((before - shown, after - shown, eye, mouth, eye_d, mouth_d))
-        trace = "\n".join("%6.3f..%6.3f s  %s %s  (%d, %d)" % s for s in samples)
+            time.sleep(0.005)
+        # The trace shows where the face changed.
+        trace = "\n".join("%6.3f..%6.3f s  %s %s  (%d, %d)" % s for i, s in enumerate(samples)
+                           if i == 0 or s[2:4] != samples[i - 1][2:4] or s[4] or s[5])
         print(trace)
 
         # The first captures may come before the display shows her first
@@ -120,10 +121,10 @@ class Greeting(e2e.TestCase):
         self.assertGreater(samples[i1 + 1][1] - samples[i0 - 1][0], GREETING_TALK_MS / 1000 - slack, trace)
         self.assertLess(samples[i1][0] - samples[i0][1], GREETING_TALK_MS / 1000 + slack, trace)
 
-        # Eyes closed while she speaks (the first capture may catch the
-        # ~25 ms of half-closed eyes on the way), open again afterwards.
+        # Eyes closed while she speaks (the captures of the first ~25 ms
+        # may catch the half-closed eyes on the way), open again afterwards.
         for k in range(i0, i1 + 1):
-            allowed = ("eye1", "eye2") if k == i0 else ("eye2",)
+            allowed = ("eye1", "eye2") if samples[k][0] < samples[i0][1] + 0.06 else ("eye2",)
             self.assertIn(samples[k][2], allowed, trace)
         self.assertEqual(samples[-1][2:4], ("eye0", "mouth0"), trace)
 
