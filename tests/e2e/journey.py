@@ -106,6 +106,34 @@ class Look:
                 off += d > 16
         return off / float(total), err / float(total)
 
+    def face_in(self, seen):
+        """(eye, mouth) pictures that a grab of her whole window shows."""
+        out = []
+        for pics, pos, size in ((self.eyes, self.g["eye_pos"], self.g["eye_size"]),
+                                (self.mouths, self.g["mouth_pos"], self.g["mouth_size"])):
+            part = [row[pos[0]:pos[0] + size[0]] for row in seen[pos[1]:pos[1] + size[1]]]
+            out.append(min((distance(part, pic), i) for i, pic in enumerate(pics))[1])
+        return tuple(out)
+
+    def wait_look(self, session, her, colour, timeout=10):
+        """Waits until her window shows the model in the colour, with
+        whatever face she has on (the first frame may reach the display a
+        little after the window shows); returns the grab and the last
+        (share off, mean error)."""
+        last = [None]
+
+        def matches():
+            seen = session.grab(her.left, her.top, her.width, her.height)
+            eye, mouth = self.face_in(seen)
+            last[0] = (seen, eye, mouth) + self.compare(seen, colour, self.desktop_under(seen), eye, mouth)
+            return last[0] if last[0][3] < 0.01 and last[0][4] < 2.0 else None
+
+        try:
+            return wait_until("her look", matches, timeout, interval=0.1)
+        except AssertionError:
+            raise AssertionError("her look: %.1f %% of her pixels off, mean error %.1f" % (
+                100 * last[0][3], last[0][4]))
+
     def desktop_under(self, seen):
         """The desktop colour, from a pixel of her window that the body
         leaves clear."""

@@ -28,29 +28,29 @@ class FirstStart(e2e.TestCase):
         shown = time.time()
         box = (her.left - 16, her.top - 16, her.right + 16, her.bottom + 16)
 
-        with self.subTest("centred, in her default look"):
+        with self.subTest("centred"):
             sw, sh = self.s.screen_size()
             self.assertEqual((her.width, her.height), look.size)
             self.assertEqual((her.left, her.top), ((sw - her.width) // 2, (sh - her.height) // 2))
-            seen = j.wait_until("her first frame", lambda: (
-                lambda g: g if look.desktop_under(g) != g[look.g["eye_pos"][1] + 4][look.g["eye_pos"][0] + 4]
-                else None)(self.s.grab(her.left, her.top, her.width, her.height)), 10)
-            desktop = look.desktop_under(seen)
-            off, mean = look.compare(seen, j.DEFAULT_CLOTH_COLOUR, desktop)
-            self.assertLess(off, 0.01, "%.1f %% of her pixels are not her default look" % (100 * off))
-            self.assertLess(mean, 2.0)
-            shots.grab("1-start", box)
 
         # Her face, followed many times a second for nine seconds: the
         # greeting, then at least one blink (she rests 3 to 6 s between).
         samples = []       # (taken after, taken before, eye, mouth), seconds since shown
         phase = "before"   # before, greeting, after (eyes open again), blinked
+        first = None       # her whole window as first painted
         while time.time() - shown < 9.0:
             before = time.time() - shown
             eye, mouth, eye_d, mouth_d = look.face(self.s, her)
             after = time.time() - shown
+            # Her first frame may reach the display a moment after her
+            # window shows; from then on her face shows her own pictures.
+            if not samples and max(eye_d, mouth_d) >= 200 and after < 5.0:
+                continue
             self.assertLess(max(eye_d, mouth_d), 200, "her face shows a picture of hers")
             samples.append((before, after, eye, mouth))
+            if first is None and (eye, mouth) == (0, 0):
+                first = self.s.grab(her.left, her.top, her.width, her.height)
+                shots.grab("1-start", box)
             # The frames for people to look at, grabbed the moment the face
             # shows them.
             if phase == "before" and mouth == 1 and eye == 2:
@@ -67,11 +67,18 @@ class FirstStart(e2e.TestCase):
                             for a, b, e, m in changes)
         print(summary)
 
+        with self.subTest("in her default look"):
+            self.assertIsNotNone(first, "her face was never at rest\n" + summary)
+            off, mean = look.compare(first, j.DEFAULT_CLOTH_COLOUR, look.desktop_under(first))
+            self.assertLess(off, 0.01, "%.1f %% of her pixels are not her default look" % (100 * off))
+            self.assertLess(mean, 2.0)
+
         open_at = [i for i, s in enumerate(samples) if s[3] == 1]
         with self.subTest("the greeting, about a second after she appeared"):
             self.assertTrue(open_at, "her mouth never opened\n" + summary)
             i0, i1 = open_at[0], open_at[-1]
             self.assertEqual(open_at, list(range(i0, i1 + 1)), "one opening only\n" + summary)
+            self.assertGreater(i0, 0, "her mouth closed at first\n" + summary)
             self.assertGreater(samples[i0][1], 0.5, summary)
             self.assertLess(samples[i0][0], 2.5, summary)
             for s in samples[:i0]:

@@ -16,14 +16,8 @@ def green(c):
 
 class Look(e2e.TestCase):
     def check_look(self, look, her, colour):
-        """Her window shows the model in the colour, with whatever face she
-        has on at the moment."""
-        eye, mouth, _, _ = look.face(self.s, her)
-        seen = self.s.grab(her.left, her.top, her.width, her.height)
-        off, mean = look.compare(seen, colour, look.desktop_under(seen), eye, mouth)
-        self.assertLess(off, 0.01, "%.1f %% of her pixels are off" % (100 * off))
-        self.assertLess(mean, 2.0)
-        # And the comparison sees the colour: the default one is not it.
+        """Her window shows the model in the colour, not in the default one."""
+        seen, eye, mouth, _, _ = look.wait_look(self.s, her, colour)
         off, _ = look.compare(seen, j.DEFAULT_CLOTH_COLOUR, look.desktop_under(seen), eye, mouth)
         self.assertGreater(off, 0.03, "her cloth looks the default colour")
 
