@@ -221,7 +221,7 @@ def set_check(session, dialog, number, on):
     if c.check != on:
         session.click(*c.center)
         wait_until("box %d %s" % (number, "checked" if on else "cleared"),
-                   lambda: controls(session, dialog)[number].check == on, 5)
+                   lambda: controls(session, dialog)[number].check == on, 15)
 
 
 def choose_in_combo(session, dialog, number, index):
@@ -231,7 +231,7 @@ def choose_in_combo(session, dialog, number, index):
     session.click(*c.center)
     steps = index - c.selected
     session.keys(*(["down"] * steps if steps > 0 else ["up"] * -steps), "enter")
-    wait_until("item %d chosen" % index, lambda: controls(session, dialog)[number].selected == index, 5)
+    wait_until("item %d chosen" % index, lambda: controls(session, dialog)[number].selected == index, 15)
 
 
 def palette(session, dialog):
@@ -244,16 +244,16 @@ def pick_colour(session, dialog, spot, accept):
     the swatch to show a colour `accept` takes, and clicks to close the
     palette. Returns the swatch's colour."""
     session.click(*controls(session, dialog)[PICK_COLOR].center)
-    pal = wait_until("the palette", lambda: palette(session, dialog), 5)
+    pal = wait_until("the palette", lambda: palette(session, dialog), 15)
     at = (pal.left + spot[0], pal.top + spot[1])
-    wait_until("the palette drawn", lambda: accept(session.pixel(*at)), 10)
+    wait_until("the palette drawn", lambda: accept(session.pixel(*at)), 20)
     session.move(at[0] - 1, at[1])
     session.move(*at)
     swatch = controls(session, dialog)[5]
     picked = wait_until("the swatch to take the colour", lambda: (
         lambda c: c if accept(c) else None)(session.pixel(*swatch.center)), 15)
     session.click(*at)
-    wait_until("the palette to close", lambda: not palette(session, dialog), 5)
+    wait_until("the palette to close", lambda: not palette(session, dialog), 15)
     return picked
 
 
@@ -297,7 +297,7 @@ def type_into_picker(session, dialog, when):
     # The dialog takes one message a pass, so the keys land a little later.
     return wait_until("the picker at %r" % (want,), lambda: (
         lambda v: v if tuple(v[k] for k in ("year", "month", "day", "hour", "minute", "second")) == want
-        else None)(picker(session, p)), 10)
+        else None)(picker(session, p)), 20)
 
 
 def alert_item(when):

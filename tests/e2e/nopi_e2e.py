@@ -302,7 +302,7 @@ class NopiSession(winesession.Session):
         self.open_tray_menu()
         self.choose("Quit")
 
-    def open_tray_menu(self, button="left", timeout=5):
+    def open_tray_menu(self, button="left", timeout=15):
         """Presses the tray icon and returns the items of the menu it opens.
         A press within the double-click time of the one before is a double
         click, which opens nothing; this waits that time out first."""
@@ -311,7 +311,7 @@ class NopiSession(winesession.Session):
         self._last_tray_click = time.time()
         return self.wait_menu(timeout)
 
-    def open_mascot_menu(self, at=None, timeout=5):
+    def open_mascot_menu(self, at=None, timeout=15):
         """Holds the right button down on her (at her centre unless `at`
         says where) until her short menu opens, lets go, and returns its
         items."""
@@ -323,7 +323,7 @@ class NopiSession(winesession.Session):
         finally:
             self.release(at[0], at[1], "right")
 
-    def close_menu(self, timeout=5):
+    def close_menu(self, timeout=15):
         """Escape, and the open popup menu closed."""
         self.keys("escape")
         wait_for("the menu to close", lambda: not self.menus(), timeout)
@@ -418,17 +418,30 @@ class NopiSession(winesession.Session):
         return [(m, [MenuItem(i) for i in m["items"]]) for m in self.probe.call("menus")["menus"]
                 if m["items"]]
 
-    def wait_menu(self, timeout=5):
+    def wait_menu(self, timeout=15):
         """The items of the open popup menu (the topmost if several)."""
         return wait_for("an open popup menu", lambda: (self.menus() or [(None, None)])[0][1],
                         timeout)
 
-    def choose(self, text, timeout=5):
-        """Clicks the item `text` of the open popup menu."""
-        items = self.wait_menu(timeout)
+    def choose(self, text, timeout=15):
+        """Clicks the item `text` of the open popup menu, and returns once
+        the menu has closed and its owner's thread has taken the choice.
+
+        The choice reaches the owner as a posted WM_COMMAND, which its next
+        poll takes; a press on the tray icon reaches it as a message sent
+        from Wine's explorer, which the same poll handles first. A test
+        that looked at her tray menu right after a choice could thus see
+        the menu of before the choice on a loaded machine. A message sent
+        to the owner comes back only from that poll."""
+        m, items = wait_for("an open popup menu", lambda: (self.menus() or [None])[0], timeout)
         for i in items:
             if i.text == text and not i.separator:
+                popup = self.window(m["hwnd"])
                 self.click(*i.center)
+                wait_for("the menu to close", lambda: (
+                    lambda w: w is None or not w.visible)(self.window(m["hwnd"])), timeout)
+                if popup is not None and popup.owner:
+                    self.probe.call("send", popup.owner, 0, check=False)   # WM_NULL
                 return i
         raise AssertionError("no item %r in the open menu: %r" % (text, items))
 

@@ -131,7 +131,7 @@ class FirstStart(e2e.TestCase):
             tray = self.s.find_window(cls=e2e.TRAY_CLASS)
             shots.shot("4-tray-menu", j.union(tray.rect, menu, margin=8))
             self.s.keys("escape")
-            j.wait_until("the menu to close", lambda: not self.s.menus(), 5)
+            j.wait_until("the menu to close", lambda: not self.s.menus(), 15)
 
         shots.publish()
         self.s.quit_from_tray()

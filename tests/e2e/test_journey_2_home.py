@@ -23,7 +23,7 @@ class Home(e2e.TestCase):
         moved = j.wait_mascot_at(self.s, *placed)
         anchor = look.anchor_of(moved.left, moved.top)
         want = (SEVEN % anchor).encode()
-        j.wait_until("Nopi.ini with her new home", lambda: self.s.ini_bytes() == want, 10)
+        j.wait_until("Nopi.ini with her new home", lambda: self.s.ini_bytes() == want, 20)
 
         self.s.quit_from_tray()
         self.assertEqual(nopi.wait(15), 0)

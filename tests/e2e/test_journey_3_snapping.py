@@ -41,7 +41,7 @@ class Snapping(e2e.TestCase):
             dialog = self.s.window(dialog.hwnd)
             shots.shot("1-options", j.union(dialog.rect, her.rect))
             j.press_and_wait_closed(self.s, dialog, j.SAVE)
-            ini = j.wait_until("Nopi.ini", self.s.ini, 5)
+            ini = j.wait_until("Nopi.ini", self.s.ini, 15)
             self.assertEqual(ini["Snap"], "1")
             # A first start opens her centred with an anchor from the
             # screen's size; saving while she is not at home keeps it.
@@ -64,25 +64,25 @@ class Snapping(e2e.TestCase):
             grip = j.caption_point(w, 120)
             self.s.drag(grip[0], grip[1], grip[0] + MOVED[0] - PLACE[0], grip[1] + MOVED[1] - PLACE[1], steps=10, step_ms=30)
             w = j.wait_until("the window moved", lambda: (
-                lambda v: v if (v.left, v.top) == MOVED else None)(self.s.window(w.hwnd)), 10)
+                lambda v: v if (v.left, v.top) == MOVED else None)(self.s.window(w.hwnd)), 20)
             her = j.wait_mascot_at(self.s, *self.seat_of(look, w))
             shots.shot("3-follows", j.union(w.rect, her.rect))
 
         with self.subTest("a maximised window sends her home, restored it seats her again"):
             self.s.double_click(*j.caption_point(w, 120))
             big = j.wait_until("the window maximised", lambda: (
-                lambda v: v if v.zoomed else None)(self.s.window(w.hwnd)), 10)
+                lambda v: v if v.zoomed else None)(self.s.window(w.hwnd)), 20)
             j.wait_mascot_at(self.s, *home)
             self.s.double_click(*j.caption_point(big, 120))
             w = j.wait_until("the window restored", lambda: (
                 lambda v: v if not v.zoomed and (v.left, v.top) == MOVED else None)(
-                    self.s.window(w.hwnd)), 10)
+                    self.s.window(w.hwnd)), 20)
             her = j.wait_mascot_at(self.s, *self.seat_of(look, w))
 
         with self.subTest("her tray menu sends her home, the window clicked seats her again"):
             self.s.open_tray_menu()
             self.s.keys("escape")
-            j.wait_until("the menu to close", lambda: not self.s.menus(), 5)
+            j.wait_until("the menu to close", lambda: not self.s.menus(), 15)
             her = j.wait_mascot_at(self.s, *home)
             shots.shot("4-home", j.union(w.rect, her.rect))
             self.s.click(w.left + 60, w.bottom - 40)

@@ -38,9 +38,9 @@ class Look(e2e.TestCase):
             # She changes model standing where she stood.
             her = j.wait_until("her other model", lambda: (
                 lambda w: w if w and w.visible and (w.width, w.height) == sits.size else None)(
-                    j.mascot(self.s)), 10)
+                    j.mascot(self.s)), 20)
             self.assertEqual(sits.anchor_of(her.left, her.top), anchor)
-            ini = j.wait_until("Nopi.ini", self.s.ini, 5)
+            ini = j.wait_until("Nopi.ini", self.s.ini, 15)
             colour = int(ini["ClothColor"])
             self.assertEqual(ini["NopiModel"], "1")
             self.assertTrue(all(abs(a - b) <= 2 for a, b in zip(j.rgb_of(colour), picked)),

@@ -28,24 +28,24 @@ class Alarm(e2e.TestCase):
             self.assertEqual(items, ["Mute Nopi", "Fight Mode", "Stop Alert", j.alert_item(ahead),
                                      "Options", "About", "Quit"])
             self.s.keys("escape")
-            j.wait_until("the menu to close", lambda: not self.s.menus(), 5)
+            j.wait_until("the menu to close", lambda: not self.s.menus(), 15)
             her = j.mascot(self.s)
             self.s.press(*her.center, button="right")
             short = [i.text for i in self.s.wait_menu()]
             self.s.release(*her.center, button="right")
             self.assertEqual(short, ["Mute Nopi", "Fight Mode"])
             self.s.keys("escape")
-            j.wait_until("the menu to close", lambda: not self.s.menus(), 5)
+            j.wait_until("the menu to close", lambda: not self.s.menus(), 15)
 
         with self.subTest("Stop Alert clears it"):
             self.s.open_tray_menu()
             self.s.choose("Stop Alert")
-            j.wait_until("the menu to close", lambda: not self.s.menus(), 5)
+            j.wait_until("the menu to close", lambda: not self.s.menus(), 15)
             items = [i.text for i in self.s.open_tray_menu()]
             self.assertEqual(items, ["Mute Nopi", "Fight Mode", "", "Set Alert", "Options", "About", "",
                                      "Quit"])
             self.s.keys("escape")
-            j.wait_until("the menu to close", lambda: not self.s.menus(), 5)
+            j.wait_until("the menu to close", lambda: not self.s.menus(), 15)
 
         self.s.quit_from_tray()
         self.assertEqual(nopi.wait(15), 0)

@@ -43,7 +43,7 @@ class MuteAndFight(e2e.TestCase):
         else:
             self.s.open_mascot_menu()
         self.s.choose(item)
-        j.wait_until("the menu to close", lambda: not self.s.menus(), 5)
+        j.wait_until("the menu to close", lambda: not self.s.menus(), 15)
 
     def assert_marks(self, mute, fight, when):
         tray, mascot = self.both_menus()

@@ -46,7 +46,7 @@ class Menus(e2e.TestCase):
 
     def close_menu(self):
         self.s.keys("escape")
-        e2e.wait_for("the menu to close", lambda: not self.s.menus(), 5)
+        e2e.wait_for("the menu to close", lambda: not self.s.menus(), 15)
 
     def test_tray_and_mascot_menus_share_their_marks(self):
         nopi = self.s.launch()
@@ -79,7 +79,7 @@ class Menus(e2e.TestCase):
                 else:
                     self.open_mascot_menu(self.s.wait_mascot())
                 self.s.choose(item)
-                e2e.wait_for("the menu to close", lambda: not self.s.menus(), 5)
+                e2e.wait_for("the menu to close", lambda: not self.s.menus(), 15)
                 self.assertEqual(marks(self.open_tray_menu()), want)
                 self.close_menu()
                 self.assertEqual(marks(self.open_mascot_menu(self.s.wait_mascot())), want)
@@ -98,7 +98,7 @@ class Menus(e2e.TestCase):
         self.open_tray_menu()
         self.s.choose("About")
         about = e2e.wait_for("the About window", lambda: (
-            lambda w: w if w and w.visible else None)(self.s.about_window()), 5)
+            lambda w: w if w and w.visible else None)(self.s.about_window()), 15)
         self.assertEqual(about.client, (265, 102))
         self.assertTrue(about.has_exstyle(e2e.WS_EX_TOOLWINDOW | e2e.WS_EX_TOPMOST))
         controls = {c.id: c for c in self.s.controls(about.hwnd)}
@@ -108,18 +108,18 @@ class Menus(e2e.TestCase):
         # Moved elsewhere, closed, shown again: where it was left.
         moved = self.s.place_window(about.hwnd, 100, 120)
         self.s.close_window(about.hwnd)
-        e2e.wait_for("the About window hidden", lambda: not self.s.window(about.hwnd).visible, 5)
+        e2e.wait_for("the About window hidden", lambda: not self.s.window(about.hwnd).visible, 15)
         self.assertIsNotNone(self.s.window(about.hwnd), "hidden, not destroyed")
         self.open_tray_menu()
         self.s.choose("About")
         again = e2e.wait_for("the About window again", lambda: (
-            lambda w: w if w.visible else None)(self.s.window(about.hwnd)), 5)
+            lambda w: w if w.visible else None)(self.s.window(about.hwnd)), 15)
         self.assertEqual((again.left, again.top), (moved.left, moved.top))
 
         # Its close box, pressed with the mouse, hides it too.
         close_box = (again.right - 8, again.top + (again.height - again.client[1]) // 2)
         self.s.click(*close_box)
-        e2e.wait_for("the close box to hide it", lambda: not self.s.window(about.hwnd).visible, 5)
+        e2e.wait_for("the close box to hide it", lambda: not self.s.window(about.hwnd).visible, 15)
 
         self.quit()
         self.assertEqual(nopi.wait(15), 0)

@@ -58,15 +58,22 @@ class Options(e2e.TestCase):
         return {c.id: c for c in self.s.controls(dialog.hwnd)}[number].check
 
     def rgb(self, x, y):
-        w, h, data = self.s.screen_rgb()
-        i = (y * w + x) * 3
-        return tuple(data[i:i + 3])
+        # One pixel through the probe: a whole-screen capture takes seconds
+        # on a loaded machine, longer than some waits below allowed.
+        return self.s.pixel(x, y)
+
+    def synced(self, dialog):
+        """Returns once the dialog's loop has run a whole pass after now: a
+        sent message is answered from the loop's poll, and the pick step
+        follows the poll."""
+        for _ in range(2):
+            self.s.probe.call("send", dialog.hwnd, 0)   # WM_NULL
 
     def point_at_green(self, pal):
         """Moves the pointer over a green part of the palette once it shows."""
         spot = (pal.left + 41, pal.top + 38)
         e2e.wait_for("the palette drawn", lambda: (
-            lambda c: c[1] > c[0] + 30 and c[1] > c[2] + 30)(self.rgb(*spot)), 5)
+            lambda c: c[1] > c[0] + 30 and c[1] > c[2] + 30)(self.rgb(*spot)), 20)
         self.s.move(spot[0] - 1, spot[1])
         self.s.move(*spot)
         return spot
@@ -105,39 +112,42 @@ class Options(e2e.TestCase):
 
         # The palette opens beside the dialog and follows it.
         self.s.click(*controls[4].center)
-        pal = e2e.wait_for("the palette", lambda: self.palette(dialog), 5)
+        pal = e2e.wait_for("the palette", lambda: self.palette(dialog), 15)
         self.assertEqual((pal.left, pal.top), (dialog.left + 200, dialog.top + 40))
         self.assertEqual(self.check(dialog, 4), 1, "the button stays down")
         dialog = self.s.place_window(dialog.hwnd, 60, 320)
         pal = e2e.wait_for("the palette to follow", lambda: (
             lambda p: p if p and (p.left, p.top) == (dialog.left + 200, dialog.top + 40) else None)(
-                self.palette(dialog)), 5)
+                self.palette(dialog)), 15)
         picture = self.s.controls(pal.hwnd)[0]
         self.assertEqual((picture.width, picture.height), (104, 104))
 
         # Over a green part of the hue field her cloth turns green at once.
         spot = self.point_at_green(pal)
         green = e2e.wait_for("her cloth to take the colour", lambda: (
-            lambda c: c if c[1] > c[0] + 30 and c[1] > c[2] + 30 else None)(self.rgb(*cloth)), 5)
+            lambda c: c if c[1] > c[0] + 30 and c[1] > c[2] + 30 else None)(self.rgb(*cloth)), 20)
         self.assertNotEqual(green, before)
-        time.sleep(0.5)                  # the last of the two moves may still be on its way
-        green = self.rgb(*cloth)
+        # Once the dialog has seen the pointer where it came to rest, the
+        # swatch shows the colour under it too, and so does her cloth.
+        self.synced(dialog)
         controls = {c.id: c for c in self.s.controls(dialog.hwnd)}
-        self.assertEqual(self.rgb(*controls[5].center), self.rgb(*spot), "the swatch shows it too")
+        e2e.wait_for("the swatch to show the colour under the pointer", lambda: (
+            self.rgb(*controls[5].center) == self.rgb(*spot)), 20)
+        green = self.rgb(*cloth)
 
         # The black frame changes nothing.
         self.s.move(pal.left, pal.top + 50)
-        time.sleep(0.5)
+        self.synced(dialog)
         self.assertEqual(self.rgb(*cloth), green)
 
         # A click on the palette closes it and keeps the colour; Cancel
         # restores her colour.
         self.s.click(*spot)
-        e2e.wait_for("the palette to close", lambda: not self.palette(dialog), 5)
+        e2e.wait_for("the palette to close", lambda: not self.palette(dialog), 15)
         self.assertEqual(self.check(dialog, 4), 0)
         self.s.click(*controls[15].center)
-        e2e.wait_for("the dialog to close", lambda: self.s.window(dialog.hwnd) is None, 5)
-        e2e.wait_for("her colour restored", lambda: self.rgb(*cloth) == before, 5)
+        e2e.wait_for("the dialog to close", lambda: self.s.window(dialog.hwnd) is None, 15)
+        e2e.wait_for("her colour restored", lambda: self.rgb(*cloth) == before, 15)
         self.assertIsNone(self.s.ini_bytes(), "Cancel writes nothing")
 
         self.open_tray_menu()
@@ -153,29 +163,29 @@ class Options(e2e.TestCase):
         dialog, controls = self.open_options()
 
         self.s.click(*controls[4].center)
-        pal = e2e.wait_for("the palette", lambda: self.palette(dialog), 5)
+        pal = e2e.wait_for("the palette", lambda: self.palette(dialog), 15)
         spot = self.point_at_green(pal)
         picked = e2e.wait_for("a picked colour", lambda: (
-            lambda c: c if c[1] > c[0] + 30 else None)(self.rgb(*controls[5].center)), 5)
+            lambda c: c if c[1] > c[0] + 30 else None)(self.rgb(*controls[5].center)), 20)
 
         self.s.click(*controls[2].center)            # the model list opens
         self.s.keys("down", "enter")                 # "Nopi sits"
         self.s.click(*controls[10].center)
         self.s.keys("end", "backspace", "7", "5")    # 75 minutes: stored as 60
         self.s.click(*controls[13].center)           # Run at Windows Startup
-        e2e.wait_for("the box checked", lambda: self.check(dialog, 13) == 1, 5)
+        e2e.wait_for("the box checked", lambda: self.check(dialog, 13) == 1, 15)
         self.s.click(*controls[14].center)
-        e2e.wait_for("the dialog to close", lambda: self.s.window(dialog.hwnd) is None, 5)
+        e2e.wait_for("the dialog to close", lambda: self.s.window(dialog.hwnd) is None, 15)
 
         with self.subTest("the other model stands on the same anchor point"):
             sits = e2e.wait_for("her other model", lambda: (
                 lambda w: w if w and (w.width, w.height) == (158, 126) else None)(
-                    self.s.find_window(cls=e2e.MASCOT_CLASS, exstyle=e2e.WS_EX_LAYERED)), 5)
+                    self.s.find_window(cls=e2e.MASCOT_CLASS, exstyle=e2e.WS_EX_LAYERED)), 15)
             self.assertTrue(sits.visible)
             self.assertEqual((sits.left + ANCHOR_OFFSET[1][0], sits.bottom - ANCHOR_OFFSET[1][1]), anchor)
 
         with self.subTest("Nopi.ini"):
-            ini = e2e.wait_for("Nopi.ini", self.s.ini, 5)
+            ini = e2e.wait_for("Nopi.ini", self.s.ini, 15)
             colour = int(ini["ClothColor"])
             rgb = (colour & 255, colour >> 8 & 255, colour >> 16 & 255)
             self.assertTrue(all(abs(a - b) <= 2 for a, b in zip(rgb, picked)), (rgb, picked))
@@ -194,7 +204,7 @@ class Options(e2e.TestCase):
             self.assertEqual(controls[2].selected, 1)
             self.s.click(*controls[13].center)
             self.s.click(*controls[14].center)
-            e2e.wait_for("the dialog to close", lambda: self.s.window(dialog.hwnd) is None, 5)
+            e2e.wait_for("the dialog to close", lambda: self.s.window(dialog.hwnd) is None, 15)
             e2e.wait_for("the Run value gone", lambda: "Nopi" not in self.s.reg_query(RUN_KEY, "Nopi"), 10)
 
         self.open_tray_menu()
