@@ -373,6 +373,34 @@ def since(t0):
 
 
 # ---------------------------------------------------------------------------
+# A clock of her own
+
+LIBFAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+
+def clock_ahead(seconds):
+    """Environment for a start of Nopi whose wall clock runs `seconds` ahead
+    of the machine's (libfaketime); her millisecond tick stays the real one.
+    None when libfaketime is not installed."""
+    if not os.path.exists(LIBFAKETIME):
+        return None
+    return {"LD_PRELOAD": LIBFAKETIME, "FAKETIME": "%+ds" % seconds, "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+            "FAKETIME_NO_CACHE": "1"}
+
+
+def bursts(events, gap=0.3):
+    """[(first, last)] of the runs of sound whose 10 ms blocks lie less than
+    gap seconds apart."""
+    out = []
+    for t, _ in events:
+        if out and t - out[-1][1] < gap:
+            out[-1][1] = t
+        else:
+            out.append([t, t])
+    return [tuple(b) for b in out]
+
+
+# ---------------------------------------------------------------------------
 # Another program's window
 
 def open_other_window(session, x, y, w, h, title):

@@ -284,9 +284,11 @@ class NopiSession(winesession.Session):
 
     # -- Nopi --------------------------------------------------------------
 
-    def launch(self):
-        """Starts Nopi.exe from its folder; returns a NopiProcess."""
+    def launch(self, env=None):
+        """Starts Nopi.exe from its folder, with `env` (a dict) added to the
+        session's environment for this start only; returns a NopiProcess."""
         return NopiProcess(self.popen(["wine", self.exe], cwd=self.app_dir,
+                                      env=dict(self.env, **(env or {})),
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
 
     def wait_mascot(self, timeout=15):

@@ -17,17 +17,6 @@ def marks(items):
     return {i.text: i.checked for i in items if i.text in ("Mute Nopi", "Fight Mode")}
 
 
-def bursts(events, gap=0.3):
-    """[(first, last)] of runs of sound whose blocks lie less than gap apart."""
-    out = []
-    for t, _ in events:
-        if out and t - out[-1][1] < gap:
-            out[-1][1] = t
-        else:
-            out.append([t, t])
-    return [tuple(b) for b in out]
-
-
 class MuteAndFight(e2e.TestCase):
     def both_menus(self):
         """The two check marks as each menu shows them."""
@@ -71,7 +60,7 @@ class MuteAndFight(e2e.TestCase):
 
         with self.subTest("muted, she is silent after the greeting"):
             time.sleep(max(0.0, greeting + QUIET_FOR - time.time()))
-            heard = bursts(self.s.sound_events())
+            heard = j.bursts(self.s.sound_events())
             print("sound heard: %s; muted %.2f s after the greeting began" % (
                 ", ".join("%.2f..%.2f s" % (a - greeting, b - greeting) for a, b in heard),
                 muted_at - greeting))

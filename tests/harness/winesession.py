@@ -312,11 +312,14 @@ def wine_env(prefix, display, home):
 # The session
 
 # ALSA's default device is a pipe into soundsink.py, which takes the sound in
-# real time and logs when it was not silent (see there).
+# real time and logs when it was not silent (see there). The sink keeps the
+# machine's own clock even when the program it listens to runs with a fake
+# one (libfaketime through LD_PRELOAD), so that its times compare with the
+# test's.
 ASOUNDRC = """pcm.!default {
     type file
     slave.pcm "null"
-    file "|exec '%(python)s' '%(sink)s' '%(log)s'"
+    file "|exec env -u LD_PRELOAD -u FAKETIME '%(python)s' '%(sink)s' '%(log)s'"
     format "wav"
 }
 """
