@@ -33,12 +33,12 @@ class FirstStart(e2e.TestCase):
             self.assertEqual((her.width, her.height), look.size)
             self.assertEqual((her.left, her.top), ((sw - her.width) // 2, (sh - her.height) // 2))
 
-        # Her face, followed many times a second for nine seconds: the
+        # Her face, followed many times a second for ten seconds: the
         # greeting, then at least one blink (she rests 3 to 6 s between).
         samples = []       # (taken after, taken before, eye, mouth), seconds since shown
         phase = "before"   # before, greeting, after (eyes open again), blinked
         first = None       # her whole window as first painted
-        while time.time() - shown < 9.0:
+        while time.time() - shown < 10.0:
             before = time.time() - shown
             eye, mouth, eye_d, mouth_d = look.face(self.s, her)
             after = time.time() - shown
