@@ -1,6 +1,6 @@
 """The soak, run by hand (not part of ./nopi test):
 
-    python3 tests/soak/soak.py [--minutes 10] [--seed N] [--json FILE]
+    python3 tests/soak/soak.py [--minutes 10] [--warm-up 60] [--seed N] [--json FILE]
 
 Starts Nopi.exe in a fresh folder on a display of its own (the e2e
 harness's session), then for the given time does what a restless user
@@ -21,7 +21,7 @@ What her process holds is counted from inside it through the probe's hook
 that GetObjectType knows), windows (top-level and child windows of her
 process), menus (every handle slot that IsMenu knows) and the working set
 (GetProcessMemoryInfo). The baseline is taken after one round of every
-action, in the starting configuration (model 0, snapping off, no alert,
+action and a minute of random use, in the starting configuration (model 0, snapping off, no alert,
 About hidden); the final figures in the same configuration after the soak.
 The report says whether they are back where they began, within the bounds
 below. The exit status is 0 when all holds.
@@ -254,9 +254,19 @@ class Soak:
             self.settle()
         self.alive()
 
-    def warm_up(self):
+    def random_step(self):
+        names = [n for w, n in self.ACTIONS for _ in range(w)]
+        self.step(self.rnd.choice(names))
+
+    def warm_up(self, seconds):
+        """Every action once, then random use for a while: what the first
+        uses make and keep (the system's caches of contexts, fonts, classes)
+        belongs to the baseline."""
         for _, name in self.ACTIONS:
             self.step(name)
+        until = time.time() + seconds
+        while time.time() < until:
+            self.random_step()
         self.to_start()
 
     def to_start(self):
@@ -290,26 +300,26 @@ def main(argv):
     ap = argparse.ArgumentParser(description="Nopi's soak")
     ap.add_argument("--minutes", type=float, default=10.0)
     ap.add_argument("--seed", type=int, default=None)
+    ap.add_argument("--warm-up", type=float, default=60.0, help="seconds of random use before the baseline")
     ap.add_argument("--json", default=None, help="also write the report here as JSON")
     args = ap.parse_args(argv)
     seed = args.seed if args.seed is not None else int(time.time())
     rnd = random.Random(seed)
 
-    report = {"seed": seed, "minutes": args.minutes}
+    report = {"seed": seed, "minutes": args.minutes, "warm_up": args.warm_up}
     with e2e.NopiSession(name="soak") as s:
         reader = IniReader(s.ini_path)
         reader.start()
         nopi = s.launch()
         s.wait_mascot(timeout=30)
         soak = Soak(s, nopi, rnd)
-        soak.warm_up()
+        soak.warm_up(args.warm_up)
         baseline = soak.measure()
         started = time.time()
         trend = [(0.0, baseline["gdi"], baseline["windows"], baseline["menus"], baseline["workingset"])]
         next_sample = started + 30
         while time.time() - started < args.minutes * 60:
-            names = [n for w, n in Soak.ACTIONS for _ in range(w)]
-            soak.step(rnd.choice(names))
+            soak.random_step()
             if time.time() >= next_sample:
                 r = soak.resources()
                 trend.append((time.time() - started, r["gdi"], r["windows"], r["menus"], r["workingset"]))
@@ -354,7 +364,8 @@ def main(argv):
 def render(r):
     b, f = r["baseline"], r["final"]
     lines = [
-        "Soak: seed %d, %.1f min of random use" % (r["seed"], r["soaked_seconds"] / 60.0),
+        "Soak: seed %d, %.1f min of random use after %.0f s of warming up" % (
+            r["seed"], r["soaked_seconds"] / 60.0, r["warm_up"]),
         "actions: " + ", ".join("%s %d" % kv for kv in sorted(r["actions"].items())),
         "steps that did not go as planned (recovered): %d" % len(r["step_errors"]),
     ]
