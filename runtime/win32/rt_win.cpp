@@ -518,9 +518,9 @@ HBITMAP RtCreateImage(int32_t number, int32_t w, int32_t h) {
     dib.bmiHeader.biBitCount = 32;
     dib.bmiHeader.biCompression = BI_RGB;
     void* bits = 0;
-    HDC screen = GetDC(0);
-    HBITMAP bmp = CreateDIBSection(screen, &dib, DIB_RGB_COLORS, &bits, 0, 0);
-    ReleaseDC(0, screen);
+    // With DIB_RGB_COLORS the context would lend nothing to the bitmap, and
+    // borrowing the screen's costs two trips to the window system per frame.
+    HBITMAP bmp = CreateDIBSection(0, &dib, DIB_RGB_COLORS, &bits, 0, 0);
     if (bmp != 0 && bits != 0)
         memset(bits, 0, (size_t)w * (size_t)(h < 0 ? -h : h) * 4);
     StoreImage(number, bmp, 0);
