@@ -5,7 +5,7 @@
 # frame timer, each beside Nopi.exe.
 if(CMAKE_CROSSCOMPILING OR WIN32)
     add_executable(bench_floor WIN32 bench/floor_win.c)
-    target_link_libraries(bench_floor PRIVATE user32 kernel32)
+    target_link_libraries(bench_floor PRIVATE user32 gdi32 kernel32)
     add_executable(bench_minwin WIN32 bench/minwin_win.c)
     target_link_libraries(bench_minwin PRIVATE user32 gdi32 kernel32)
     add_executable(bench_frame WIN32 bench/frame_bench_win.cpp)

@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
                     last_report = shown;
                 }
                 if (shown > 0) {
-                    printf("first_frame_ms %.3f pid %d\n", Now() - t0, (int)pid);
+                    printf("first_frame_ms %.3f pid %d start_ms %.3f\n", Now() - t0, (int)pid, t0);
                     fflush(stdout);
                     XFree(kids);
                     return 0;

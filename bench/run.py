@@ -6,15 +6,16 @@ Run by hand from the source tree (it is no test and passes or fails nothing):
     python3 bench/run.py                 # the full run, about ten minutes
     python3 bench/run.py --quick         # a short run to try the script
 
-It builds what it needs (two build trees of its own under build/bench), gives
-each Wine program a display and a prefix of the benchmark's own, and prints
-one table. Each figure is the median over repeated runs; each ratio is taken
+It builds what it needs (two build trees of its own under build/bench), runs
+the Wine programs in the test harness's sessions (tests/harness/winesession.py)
+and prints one table. Each figure is the median over repeated runs; each ratio is taken
 between two programs measured in the same run, and its median is reported.
 
   1. Idle: CPU time of Nopi.exe and of the wineserver it drives over a minute
      without input, against bench_floor.exe (only the system calls of a pass
-     and the 5 ms sleep). Both run at the same time, each in its own prefix
-     on its own display, and swap prefixes from run to run.
+     and the 5 ms sleep) and, for context, the same floor with one layered
+     window shown. All three run at the same time, each in a harness session
+     of its own (display, prefix, wineserver), rotating from run to run.
   2. Start-up: from the process's start to its first frame on screen, as the
      X server shows it (bench_frameprobe), against bench_minwin.exe, which
      opens one layered window and pushes one frame of the same size.
@@ -49,6 +50,8 @@ CLK_TCK = os.sysconf("SC_CLK_TCK")
 # before it can open a window. Every start waits this long after the
 # previous program ended.
 AFTER_KILL_S = 3.0
+# --nopi: another build of Nopi.exe to measure in place of the tree's own.
+NOPI_EXE = None
 
 GOALS = {
     "idle_ratio": 1.15,
@@ -266,44 +269,43 @@ def windows_pid(popen, exe, prefix, timeout=20):
 # 1 and 4: idle CPU and the peak working set
 
 def idle_runs(prefixes, win, reps, seconds, settle):
-    nopi_exe = os.path.join(win, "Nopi.exe")
+    """Nopi, the floor and the floor with one window run at the same time,
+    each in a session of its own; the sessions rotate from run to run."""
     floor_exe = os.path.join(win, "bench_floor.exe")
+    programs = [("nopi", [NOPI_EXE or os.path.join(win, "Nopi.exe")]),
+                ("floor", [floor_exe]),
+                ("window", [floor_exe, "window"])]
     results = []
     for r in range(reps):
-        # Swap the prefixes (and displays) every run.
-        pn, pf = (prefixes[0], prefixes[1]) if r % 2 == 0 else (prefixes[1], prefixes[0])
-        ln = pn.popen([nopi_exe], win)
-        lf = pf.popen([floor_exe], win)
+        launched = []
         try:
-            n_pid = windows_pid(ln, nopi_exe, pn)
-            f_pid = windows_pid(lf, floor_exe, pf)
+            for i, (name, args) in enumerate(programs):
+                prefix = prefixes[(i + r) % len(prefixes)]
+                launched.append((name, prefix, prefix.popen(args, win), args[0]))
+            pids = {name: windows_pid(p, exe, prefix) for name, prefix, p, exe in launched}
             time.sleep(settle)
-            ns, fs = pn.server_pid(), pf.server_pid()
-            n0, f0 = proc_cpu_ms(n_pid), proc_cpu_ms(f_pid)
-            ns0, fs0 = proc_cpu_ms(ns), proc_cpu_ms(fs)
-            t0 = time.time()
+            servers = {name: prefix.server_pid() for name, prefix, _, _ in launched}
+            before = {n: (proc_cpu_ms(pids[n]), proc_cpu_ms(servers[n])) for n in pids}
             time.sleep(seconds)
-            n1, f1 = proc_cpu_ms(n_pid), proc_cpu_ms(f_pid)
-            ns1, fs1 = proc_cpu_ms(ns), proc_cpu_ms(fs)
-            wall = time.time() - t0
-            row = {
-                "wall_s": wall,
-                "nopi_proc": n1 - n0, "nopi_server": ns1 - ns0,
-                "floor_proc": f1 - f0, "floor_server": fs1 - fs0,
-                "nopi_hwm_kb": proc_status_kb(n_pid, "VmHWM"),
-                "floor_hwm_kb": proc_status_kb(f_pid, "VmHWM"),
-            }
+            after = {n: (proc_cpu_ms(pids[n]), proc_cpu_ms(servers[n])) for n in pids}
+            row = {}
+            for n in pids:
+                row[n + "_proc"] = after[n][0] - before[n][0]
+                row[n + "_server"] = after[n][1] - before[n][1]
+                row[n] = row[n + "_proc"] + row[n + "_server"]
+                row[n + "_hwm_kb"] = proc_status_kb(pids[n], "VmHWM")
         finally:
-            end_popen(ln)
-            end_popen(lf)
-        row["nopi"] = row["nopi_proc"] + row["nopi_server"]
-        row["floor"] = row["floor_proc"] + row["floor_server"]
+            for _, _, p, _ in launched:
+                end_popen(p)
         row["ratio"] = row["nopi"] / row["floor"] if row["floor"] > 0 else float("inf")
+        row["window_ratio"] = row["window"] / row["floor"] if row["floor"] > 0 else float("inf")
         log("idle run %d/%d: Nopi %.0f ms (+%.0f server), floor %.0f ms (+%.0f server), "
-            "ratio %.3f; peak working set %.1f MB vs %.1f MB"
+            "floor with a window %.0f ms (+%.0f server); ratio %.3f (window %.3f); "
+            "peak working set %.1f / %.1f / %.1f MB"
             % (r + 1, reps, row["nopi_proc"], row["nopi_server"], row["floor_proc"],
-               row["floor_server"], row["ratio"], row["nopi_hwm_kb"] / 1024.0,
-               row["floor_hwm_kb"] / 1024.0))
+               row["floor_server"], row["window_proc"], row["window_server"], row["ratio"],
+               row["window_ratio"], row["nopi_hwm_kb"] / 1024.0, row["floor_hwm_kb"] / 1024.0,
+               row["window_hwm_kb"] / 1024.0))
         results.append(row)
         time.sleep(1)
     return results
@@ -334,7 +336,7 @@ def probe_start(probe, prefix, size, args, cwd):
 
 def startup_runs(prefix, native, win, reps):
     probe = os.path.join(native, "bench_frameprobe")
-    nopi_exe = os.path.join(win, "Nopi.exe")
+    nopi_exe = NOPI_EXE or os.path.join(win, "Nopi.exe")
     minwin_exe = os.path.join(win, "bench_minwin.exe")
     size = png_size(os.path.join(SOURCE, "assets", "model0", "body.png"))
     # The desktop is up before either program starts, as it is on a real
@@ -475,6 +477,12 @@ def table(res, args):
                                              med([r["floor_server"] for r in idle])),
              "%.2fx" % ratio, "<= %.2fx" % GOALS["idle_ratio"],
              verdict(ratio <= GOALS["idle_ratio"])))
+        # For context: the floor with one layered window shown.
+        add(("1. Idle CPU, the floor with one window",
+             "", "%.0f ms (%.0f + %.0f)" % (med([r["window"] for r in idle]),
+                                            med([r["window_proc"] for r in idle]),
+                                            med([r["window_server"] for r in idle])),
+             "%.2fx the floor" % med([r["window_ratio"] for r in idle]), "", ""))
     if "startup" in res:
         st = res["startup"]
         ratio = med([r["ratio"] for r in st])
@@ -496,8 +504,11 @@ def table(res, args):
     if "idle" in res:
         nw = med([r["nopi_hwm_kb"] for r in res["idle"]]) / 1024.0
         fw = med([r["floor_hwm_kb"] for r in res["idle"]]) / 1024.0
+        ww = med([r["window_hwm_kb"] for r in res["idle"]]) / 1024.0
         add(("4. Peak working set", "%.1f MB" % nw, "floor %.1f MB" % fw,
              "%+.1f MB" % (nw - fw), "<= +4 MB", verdict(nw - fw <= GOALS["ws_extra_mb"])))
+        add(("4. Peak working set, the floor with one window", "", "%.1f MB" % ww,
+             "%+.1f MB over the floor" % (ww - fw), "", ""))
     if "startup" in res:
         # For context only: what one layered window costs by itself, and
         # Nopi at the moment her first frame is up.
@@ -505,7 +516,7 @@ def table(res, args):
         nw0 = med([r["nopi_hwm_kb"] for r in res["startup"]]) / 1024.0
         add(("4. Working set at the first frame", "%.1f MB" % nw0,
              "minimal window %.1f MB" % mw, "%+.1f MB" % (nw0 - mw), "", ""))
-    exe = os.path.getsize(os.path.join(res["win"], "Nopi.exe"))
+    exe = os.path.getsize(NOPI_EXE or os.path.join(res["win"], "Nopi.exe"))
     add(("4. Nopi.exe, everything embedded", "%d KB" % round(exe / 1024.0), "", "",
          "<= 1024 KB", verdict(exe <= GOALS["exe_bytes"])))
     if "callgrind" in res:
@@ -547,9 +558,13 @@ def main():
     ap.add_argument("--frame-reps", type=int, default=3)
     ap.add_argument("--only", default="idle,startup,frame,callgrind",
                     help="comma-separated parts to run")
+    ap.add_argument("--nopi", help="measure this Nopi.exe instead of the one built here")
     ap.add_argument("--quick", action="store_true", help="1 idle run of 15 s, 3 starts, 1 frame run")
     args = ap.parse_args()
     become_subreaper()
+    global NOPI_EXE
+    if args.nopi:
+        NOPI_EXE = os.path.abspath(args.nopi)
     if args.quick:
         args.idle_reps, args.idle_seconds, args.startup_reps, args.frame_reps = 1, 15, 3, 1
     parts = set(args.only.split(","))
@@ -567,7 +582,7 @@ def main():
     prefixes = []
     try:
         if parts & {"idle", "startup", "frame"}:
-            for i in range(2):
+            for i in range(3):
                 prefixes.append(Prefix("bench-%d" % i))
         if "startup" in parts:
             res["startup"] = startup_runs(prefixes[0], native, win, args.startup_reps)
