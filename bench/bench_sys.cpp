@@ -33,6 +33,7 @@ int32_t SysPollEvent() {
     return 0;
 }
 int32_t SysSecondaryButtonDown() { return 0; }
+WindowRef SysWindowUnderPointer() { return 0; }
 void SysDragMascot() {}
 
 void SysBuildMenu(int32_t, const MenuEntry*, int32_t) {}
