@@ -3,7 +3,7 @@
 
 Run by hand from the source tree (it is no test and passes or fails nothing):
 
-    python3 bench/run.py                 # the full run, about ten minutes
+    python3 bench/run.py                 # the full run, about 17 minutes
     python3 bench/run.py --quick         # a short run to try the script
 
 It builds what it needs (two build trees of its own under build/bench), runs
