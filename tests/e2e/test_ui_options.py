@@ -58,8 +58,8 @@ class Options(e2e.TestCase):
         return {c.id: c for c in self.s.controls(dialog.hwnd)}[number].check
 
     def rgb(self, x, y):
-        # One pixel through the probe: a whole-screen capture takes seconds
-        # on a loaded machine, longer than some waits below allowed.
+        # One pixel through the probe, read in a millisecond; a whole-screen
+        # capture takes a tenth of a second and more on a loaded machine.
         return self.s.pixel(x, y)
 
     def synced(self, dialog):
