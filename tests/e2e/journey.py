@@ -1,7 +1,7 @@
-"""What the journeys (test_journey_*.py) and the soak share beyond nopi_e2e:
-her look as the program should compose it, her face read off the screen,
-the Options and Alert dialogs driven as a user drives them, and screenshot
-sequences for docs/journeys/.
+"""What the journeys (test_journey_*.py), the soak and the Options test
+share beyond nopi_e2e: her look as the program should compose it, her face
+read off the screen, the Options and Alert dialogs driven as a user drives
+them, and screenshot sequences for docs/journeys/.
 
 Standard library only; the pictures come from assets/ through the checker's
 own PNG reader.
@@ -19,7 +19,7 @@ import nopi_e2e as e2e
 SOURCE = os.environ.get("NOPI_SOURCE", os.path.dirname(os.path.dirname(e2e.HERE)))
 sys.path.insert(0, os.path.join(SOURCE, "assets", "tools"))
 
-from check_assets import Png  # noqa: E402
+from check_assets import Png, bmp24  # noqa: E402
 from geometry import DEFAULT_CLOTH_COLOUR, MODELS  # noqa: E402
 
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
@@ -234,6 +234,26 @@ def choose_in_combo(session, dialog, number, index):
     wait_until("item %d chosen" % index, lambda: controls(session, dialog)[number].selected == index, 15)
 
 
+def _palette_picture():
+    with open(os.path.join(SOURCE, "assets", "palette.bmp"), "rb") as f:
+        return bmp24(f.read())[2]
+
+
+PALETTE = _palette_picture()
+
+
+def wait_palette_drawn(session, pal, timeout=20):
+    """Waits until the display shows the palette picture where the palette
+    window now is. Until then a colour read from the screen there may be
+    what the palette showed before it moved, or nothing of it at all, and
+    the dialog reads a pixel only when the pointer moves."""
+    def drawn():
+        seen = session.grab(pal.left, pal.top, len(PALETTE[0]), len(PALETTE))
+        return all(max(abs(a - b) for a, b in zip(p, q)) <= 2
+                   for rs, rp in zip(seen, PALETTE) for p, q in zip(rs, rp))
+    wait_until("the palette drawn at %d, %d" % (pal.left, pal.top), drawn, timeout, interval=0.1)
+
+
 def palette(session, dialog):
     return session.find_window(cls=e2e.MASCOT_CLASS, visible=True,
                                where=lambda w: w.owner == dialog.hwnd and w.client == (104, 104))
@@ -246,7 +266,7 @@ def pick_colour(session, dialog, spot, accept):
     session.click(*controls(session, dialog)[PICK_COLOR].center)
     pal = wait_until("the palette", lambda: palette(session, dialog), 15)
     at = (pal.left + spot[0], pal.top + spot[1])
-    wait_until("the palette drawn", lambda: accept(session.pixel(*at)), 20)
+    wait_palette_drawn(session, pal)
     session.move(at[0] - 1, at[1])
     session.move(*at)
     swatch = controls(session, dialog)[5]

@@ -5,6 +5,7 @@ the Run value and changing her model around the same anchor point."""
 
 import time
 
+import journey
 import nopi_e2e as e2e
 
 DOUBLE_CLICK_TIME = 0.6
@@ -72,8 +73,10 @@ class Options(e2e.TestCase):
     def point_at_green(self, pal):
         """Moves the pointer over a green part of the palette once it shows."""
         spot = (pal.left + 41, pal.top + 38)
-        e2e.wait_for("the palette drawn", lambda: (
-            lambda c: c[1] > c[0] + 30 and c[1] > c[2] + 30)(self.rgb(*spot)), 20)
+        # The whole palette, where the window is now: a moved palette that
+        # the display still showed at its old place gave the pick a colour
+        # from there, and the pointer, at rest, never made it read again.
+        journey.wait_palette_drawn(self.s, pal)
         self.s.move(spot[0] - 1, spot[1])
         self.s.move(*spot)
         return spot
