@@ -65,7 +65,12 @@ static bool ButtonDown(int key) {
 
 int32_t SysSecondaryButtonDown() {
     int key = GetSystemMetrics(SM_SWAPBUTTON) ? VK_LBUTTON : VK_RBUTTON;
-    return ButtonDown(key) ? 1 : 0;
+    if (GetAsyncKeyState(key) & 0x8000)
+        return 1;
+    // The press whose message this pass has just taken counts as held even
+    // where the asynchronous read still lags behind it; asking the queue's
+    // own key state instead would cost every idle pass a round trip.
+    return S.Event == RightButtonDown ? 1 : 0;
 }
 
 WindowRef SysWindowUnderPointer() {
