@@ -20,8 +20,8 @@ static std::string AboutLine() { return std::string(S.AppVersion) + " " + Credit
 void OpenAboutWindow() {
     std::string title = std::string("About ") + S.AppName;
     RtOpenWindow(AboutWindow, title.c_str(), 0, 0, 265, 102, WindowCaption | WindowCentred | WindowTool, -1);
-    for (const ControlSpec& spec : AboutControls)
-        RtCreateControl(AboutWindow, spec);
+    for (const ControlSpec& row : AboutControls)
+        RtCreateControl(AboutWindow, row);
     RtSetPicture(AboutPicture, AboutImage);
     RtSetControlText(AboutText, AboutLine().c_str());
 

@@ -48,13 +48,13 @@ static void OpenOptionsWindow() {
     std::string title = std::string(S.AppName) + " Options";
     RtOpenWindow(OptionsWindow, title.c_str(), 0, 0, DialogWidth, DialogHeight,
                  WindowCaption | WindowCentred | WindowTool, -1);
-    for (const ControlSpec& spec : OptionsControls) {
-        if (spec.number == ColorSwatch) {
+    for (const ControlSpec& row : OptionsControls) {
+        if (row.number == ColorSwatch) {
             D.pickedColor = S.ClothColor;
             RtCreateImage(SwatchImage, 30, 16);
             RtFillImage(SwatchImage, (COLORREF)D.pickedColor);
         }
-        RtCreateControl(OptionsWindow, spec);
+        RtCreateControl(OptionsWindow, row);
     }
     RtSetPicture(ColorSwatch, SwatchImage);
     RtSetControlText(AwayTimeEdit, IntToText(S.AwayTime).c_str());

@@ -52,7 +52,7 @@ struct ControlSpec {
     int32_t x, y, w, h;   // in the window's client coordinates
     const char* text;     // caption, or the items of a list separated by '\n'
 };
-HWND RtCreateControl(int32_t window, const ControlSpec& spec);
+HWND RtCreateControl(int32_t window, const ControlSpec& row);
 HWND RtControl(int32_t number);       // 0 unless its window holds it
 std::string RtControlText(int32_t number);
 void RtSetControlText(int32_t number, const char* text);

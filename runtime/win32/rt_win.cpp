@@ -264,15 +264,15 @@ static void StackControl(int32_t window, HWND control) {
     SetWindowPos(control, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-HWND RtCreateControl(int32_t window, const ControlSpec& spec) {
+HWND RtCreateControl(int32_t window, const ControlSpec& row) {
     HWND parent = RtWindow(window);
-    if (parent == 0 || spec.number < 0 || spec.number >= ControlCount)
+    if (parent == 0 || row.number < 0 || row.number >= ControlCount)
         return 0;
     const char* cls = "STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
     DWORD exStyle = 0;
-    const char* text = spec.text ? spec.text : "";
-    switch (spec.kind) {
+    const char* text = row.text ? row.text : "";
+    switch (row.kind) {
     case ControlText: style |= SS_LEFTNOWORDWRAP; break;   // one line, never wrapped out of sight
     case ControlTextCentred: style |= SS_CENTER; break;
     case ControlPicture: style |= SS_BITMAP | SS_NOTIFY; text = ""; break;
@@ -299,14 +299,14 @@ HWND RtCreateControl(int32_t window, const ControlSpec& spec) {
         text = "";
         break;
     }
-    HWND c = CreateWindowExA(exStyle, cls, spec.kind == ControlDropList ? "" : text, style, spec.x,
-                             spec.y, spec.w, spec.h, parent, (HMENU)(INT_PTR)spec.number, R.instance, 0);
+    HWND c = CreateWindowExA(exStyle, cls, row.kind == ControlDropList ? "" : text, style, row.x,
+                             row.y, row.w, row.h, parent, (HMENU)(INT_PTR)row.number, R.instance, 0);
     if (c == 0)
         return 0;
     SendMessageA(c, WM_SETFONT, (WPARAM)(R.font ? R.font : GetStockObject(DEFAULT_GUI_FONT)), 0);
-    if (spec.kind == ControlDefaultPush)
-        R.defaultControl[window] = spec.number;
-    if (spec.kind == ControlDropList) {
+    if (row.kind == ControlDefaultPush)
+        R.defaultControl[window] = row.number;
+    if (row.kind == ControlDropList) {
         for (const char* p = text; *p;) {
             const char* e = strchr(p, '\n');
             std::string item = e ? std::string(p, e) : std::string(p);
@@ -314,9 +314,9 @@ HWND RtCreateControl(int32_t window, const ControlSpec& spec) {
             p = e ? e + 1 : p + item.size();
         }
     }
-    R.controls[spec.number] = c;
-    R.controlWindow[spec.number] = window;
-    R.controlKind[spec.number] = spec.kind;
+    R.controls[row.number] = c;
+    R.controlWindow[row.number] = window;
+    R.controlKind[row.number] = row.kind;
     StackControl(window, c);
     return c;
 }

@@ -11,8 +11,8 @@
 TEST(AlertPicker, ReadsBackWhatWasWrittenWithoutSeconds) {
     RtStart(GetModuleHandleA(0));
     RtOpenWindow(AlertWindow, "Nopi Alert", 0, 0, 200, 66, WindowCaption | WindowTool, -1);
-    ControlSpec spec = {AlertPicker, ControlDatePicker, 10, 10, 180, 20, ""};
-    ASSERT_NE(RtCreateControl(AlertWindow, spec), nullptr);
+    ControlSpec row = {AlertPicker, ControlDatePicker, 10, 10, 180, 20, ""};
+    ASSERT_NE(RtCreateControl(AlertWindow, row), nullptr);
     struct Case {
         DateFields written;
         DateFields read;
