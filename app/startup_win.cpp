@@ -17,15 +17,36 @@
 
 static const int32_t ClipSounds[12] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
-static void LoadClips() {
+// Decoding the clips is the longest step before her first frame and needs
+// nothing that the windows do, so it runs beside the steps that follow it.
+// Each clip goes into its sound buffer as soon as it is decoded, so only one
+// decoded clip is ever held outside the buffers.
+static DWORD WINAPI DecodeClips(void*) {
     for (int32_t sound : ClipSounds) {
         Blob b = ClipData(sound);
         PcmClip clip;
         // A clip that can't be decoded stays silent; her mouth still moves.
         if (DecodeOggVorbis(b.data, b.size, &clip) == 1)
             RtLoadSound(sound, clip);
-        FillClipRow(sound);
     }
+    return 0;
+}
+
+static HANDLE StartLoadingClips() {
+    for (int32_t sound : ClipSounds)
+        FillClipRow(sound);
+    HANDLE worker = CreateThread(0, 0, DecodeClips, 0, 0, 0);
+    if (worker == 0)
+        DecodeClips(0);
+    return worker;
+}
+
+// Nothing plays a clip before the main loop, which is the first to.
+static void FinishLoadingClips(HANDLE worker) {
+    if (worker == 0)
+        return;
+    WaitForSingleObject(worker, INFINITE);
+    CloseHandle(worker);
 }
 
 static void OpenMascotWindow() {
@@ -76,7 +97,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     RtCatchImage(TrayIconImage, tray.data, tray.size);
     RtCatchImage(PaletteImage, palette.data, palette.size);
 
-    LoadClips();                                               // 10
+    HANDLE clips = StartLoadingClips();                        // 10
     LoadModel(S.Model);                                        // 11
     // With the window's size known: an anchor that would open her wholly
     // off every display counts as none, so step 14 centres her.
@@ -114,6 +135,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     S.TaskbarWindow = (WindowRef)FindWindowA("Shell_TrayWnd", 0);  // 22
 
+    FinishLoadingClips(clips);
     RunMainLoop();                                             // 23
 
     StopGdiplus(S.GdiplusToken);
