@@ -218,18 +218,7 @@ class Prefix:
             timeout=120, check=False)
 
     def server_pid(self):
-        for name in os.listdir("/proc"):
-            if not name.isdigit():
-                continue
-            pid = int(name)
-            try:
-                with open("/proc/%d/comm" % pid) as f:
-                    comm = f.read().strip()
-            except OSError:
-                continue
-            if comm.startswith("wineserver") and proc_env(pid, "WINEPREFIX") == self.path:
-                return pid
-        return None
+        return prefix_pid(self.path, lambda comm: comm.startswith("wineserver"))
 
     def popen(self, args, cwd):
         return subprocess.Popen(["wine"] + args, env=self.env, cwd=cwd, stdin=subprocess.DEVNULL,
@@ -237,6 +226,22 @@ class Prefix:
 
     def stop(self):
         self.session.stop()
+
+
+def prefix_pid(prefix_path, comm_matches):
+    """The first process of this Wine prefix whose command name matches."""
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        pid = int(name)
+        try:
+            with open("/proc/%d/comm" % pid) as f:
+                comm = f.read().strip()
+        except OSError:
+            continue
+        if comm_matches(comm) and proc_env(pid, "WINEPREFIX") == prefix_path:
+            return pid
+    return None
 
 
 def windows_pid(popen, exe, prefix, timeout=20):
@@ -251,16 +256,9 @@ def windows_pid(popen, exe, prefix, timeout=20):
                     return popen.pid
         except OSError:
             pass
-        for name in os.listdir("/proc"):
-            if name.isdigit():
-                pid = int(name)
-                try:
-                    with open("/proc/%d/comm" % pid) as f:
-                        comm = f.read().strip()
-                except OSError:
-                    continue
-                if comm == want and proc_env(pid, "WINEPREFIX") == prefix.path:
-                    return pid
+        pid = prefix_pid(prefix.path, lambda comm: comm == want)
+        if pid is not None:
+            return pid
         time.sleep(0.05)
     raise RuntimeError("%s did not start" % exe)
 

@@ -5,17 +5,7 @@
 
 #include <psapi.h>
 
-// Live GDI objects of this process. Wine answers GetGuiResources with 0;
-// there a handle's low word alone finds its entry, so count the live ones.
-static int32_t GdiObjects() {
-    int32_t n = (int32_t)GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    if (n != 0)
-        return n;
-    for (ULONG_PTR i = 1; i < 65536; i++)
-        if (GetObjectType((HGDIOBJ)i) != 0)
-            n++;
-    return n;
-}
+#include "tests/wine/gdi_count.h"
 
 struct Usage {
     int32_t gdi;
