@@ -113,7 +113,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ComposeFrame(0, 0);
     ShowWindow(RtWindow(MascotWindow), SW_SHOW);
 
-    int32_t tick = SysTick();                                  // 17
+    int64_t tick = SysTick();                                  // 17
     S.NextBlinkAt = TickAdd(tick, Random(3000) + 1000);
     S.NextTalkAt = TickAdd(tick, 1000);
     S.LastActiveAt = tick;

@@ -100,10 +100,10 @@ struct MascotState {
     PictureRef ClothImage;          // cloth picture of the current model, drawn tinted
     int32_t EyeFrame;               // index into EyeImages: 0 open, 1 half closed, 2 closed
     int32_t MouthFrame;             // index into MouthImages: 0 closed, 1 open
-    int32_t NextBlinkAt;            // tick: deadline of the next blink step
-    int32_t NextLipStepAt;          // tick: deadline of the next mouth toggle
+    int64_t NextBlinkAt;            // tick, ms: deadline of the next blink step
+    int64_t NextLipStepAt;          // tick, ms: deadline of the next mouth toggle
     int32_t LipStep;                // mouth toggles done for the clip playing, 0..7
-    int32_t NextTalkAt;             // tick: next clip start, or end of the talk time
+    int64_t NextTalkAt;             // tick, ms: next clip start, or end of the talk time
     int32_t VoiceDist;              // talk distance: 0 short, 1 middle, 2 long
     int32_t TalkInterval;           // ms: base of the pause between clips
     int32_t AwayTime;               // minutes of idle time that earn a welcome back
@@ -119,14 +119,14 @@ struct MascotState {
     int32_t FightMode;              // flag: 1 = the fight set of clips is used
     ContextRef DrawingDC;           // canvas context while composing; screen's while sampling
     BlendSpec LayerBlend;           // source-over, per-pixel alpha, constant alpha 255
-    int32_t LastActiveAt;           // tick of the last input that presence counted
+    int64_t LastActiveAt;           // tick, ms, of the last input that presence counted
     WindowRef TaskbarWindow;        // the taskbar's window, found once at start-up
     int32_t Event;                  // event polled at the start of this pass, 0 = none
     int32_t Hour;                   // hour of the local day, 0..23, refreshed every pass
     WindowRef ForegroundWindow;     // foreground window seen by the last placement step
-    int32_t LastInputTick;          // tick: the system's last-input time as last seen
+    int32_t LastInputTick;          // the system's 32-bit last-input tick as last seen
     int32_t Activity;               // busyness 0..40000, added in ms to every pause
-    int32_t Now;                    // tick at which presence last noticed new input
+    int64_t Now;                    // tick, ms, at which presence last noticed new input
     int32_t GreetMode;              // next clip: 0 greeting by hour, 1 random, 2 welcome back
     int32_t Talking;                // flag: 1 while a clip's talk time runs
     int32_t AlarmRinging;           // flag: 1 while the alarm rings

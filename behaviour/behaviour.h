@@ -7,7 +7,7 @@
 
 // Activity never leaves 0..ActivityMax. The talk interval stops at
 // TalkIntervalMax (about 28 hours), which keeps every pause drawn from it
-// far below the 2^31 ms that a wrap-safe deadline can reach.
+// within the 32 bits that a pause is held in.
 constexpr int32_t ActivityMax = 40000;
 constexpr int32_t TalkIntervalMax = 100000000;
 

@@ -9,15 +9,15 @@
 // idle time must exceed the row's length, the hour lie below its bound and,
 // for the first row, a midnight must have passed meanwhile.
 struct GreetingRule {
-    uint32_t idleMoreThan;   // ms
+    int64_t idleMoreThan;    // ms
     int32_t hourBelow;       // 24 = any hour
     int32_t needsMidnight;
 };
 static const GreetingRule GreetingRules[4] = {
-    {43200000u, 24, 1},   // 12 hours across a midnight
-    {28800000u, 12, 0},   // 8 hours, before noon
-    {21600000u, 9, 0},    // 6 hours, before nine
-    {14400000u, 7, 0},    // 4 hours, before seven
+    {43200000, 24, 1},   // 12 hours across a midnight
+    {28800000, 12, 0},   // 8 hours, before noon
+    {21600000, 9, 0},    // 6 hours, before nine
+    {14400000, 7, 0},    // 4 hours, before seven
 };
 
 constexpr int64_t SecondsPerDay = 86400;
@@ -39,7 +39,7 @@ void StepClock() {
         S.MidnightSeen = 1;
 }
 
-static bool EarnsGreeting(uint32_t idle) {
+static bool EarnsGreeting(int64_t idle) {
     for (const GreetingRule& r : GreetingRules)
         if (idle > r.idleMoreThan && S.Hour < r.hourBelow && (r.needsMidnight == 0 || S.MidnightSeen == 1))
             return true;
@@ -55,13 +55,12 @@ void StepPresence() {
     S.LastInputTick = input;
     S.Activity = S.Activity > ActivityMax - ActivityStep ? ActivityMax : S.Activity + ActivityStep;
     S.Now = SysTick();
-    // Unsigned, so that idle times up to the tick's whole cycle compare right.
-    uint32_t idle = TickElapsed(S.Now, S.LastActiveAt);
+    int64_t idle = S.Now - S.LastActiveAt;
     if (EarnsGreeting(idle)) {
         S.GreetMode = 0;
         S.NextTalkAt = TickAdd(S.Now, 1000);
         S.Talking = 0;
-    } else if ((int64_t)idle > (int64_t)S.AwayTime * 60000 && S.Muted == 0) {
+    } else if (idle > (int64_t)S.AwayTime * 60000 && S.Muted == 0) {
         S.GreetMode = 2;
         S.NextTalkAt = TickAdd(S.Now, 1000);
         S.Talking = 0;
@@ -96,8 +95,8 @@ void StepAlarm() {
 
 // (VoiceDist + 1) x 5000 for every distance the Options dialog offers. A
 // hand-edited file may hold anything: below "short" counts as short, and the
-// interval stops at TalkIntervalMax so that the pause drawn from it stays
-// far from the limits of the tick arithmetic.
+// interval stops at TalkIntervalMax so that the pause drawn from it fits
+// its 32 bits.
 int32_t TalkIntervalFor(int32_t voiceDist) {
     int64_t d = voiceDist < 0 ? 0 : voiceDist;
     int64_t interval = (d + 1) * 5000;

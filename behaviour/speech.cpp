@@ -24,8 +24,8 @@ static const GreetingRow Greetings[3] = {
 constexpr int32_t HeldChoice = 3;
 constexpr int32_t WelcomeBackSound = 4;
 
-// The longest pause she ever draws. Far below 2^31 ms, so that a deadline
-// set from it is still judged right by the wrap-safe comparison.
+// The longest pause she ever draws, about 4.6 days; a hand-edited talk
+// distance can ask for no more.
 constexpr int64_t PauseMax = 400000000;
 
 static int32_t GreetingSound(int32_t hour) {

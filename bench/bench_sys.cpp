@@ -4,13 +4,13 @@
 
 BenchSystem Bench;
 
-int32_t SysTick() { return Bench.tick; }
+int64_t SysTick() { return Bench.tick; }
 int32_t SysLastInputTick() { return Bench.lastInput; }
 int64_t SysLocalTime() {
-    return Bench.startLocalTime + (int64_t)((uint32_t)Bench.tick - (uint32_t)Bench.startTick) / 1000;
+    return Bench.startLocalTime + (Bench.tick - Bench.startTick) / 1000;
 }
 void SysSleep(int32_t) {
-    Bench.tick = (int32_t)((uint32_t)Bench.tick + (uint32_t)Bench.tickStep);
+    Bench.tick += Bench.tickStep;
     if (--Bench.passesLeft <= 0)
         S.Quit = 1;
 }

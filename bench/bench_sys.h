@@ -8,9 +8,9 @@
 #include "app/state.h"
 
 struct BenchSystem {
-    int32_t tick;              // SysTick
+    int64_t tick;              // SysTick, ms
     int32_t tickStep;          // added to tick by every SysSleep
-    int32_t startTick;
+    int64_t startTick;
     int64_t startLocalTime;    // SysLocalTime at startTick; it follows the tick
     int32_t lastInput;         // SysLastInputTick
     WindowRef handles[WindowCount];

@@ -29,7 +29,7 @@ static void StartUp() {
     Bench.tick = 50000000;
     Bench.startTick = Bench.tick;
     Bench.startLocalTime = 1715680800;     // 2024-05-14 10:00:00, a morning
-    Bench.lastInput = Bench.tick - 1000;
+    Bench.lastInput = (int32_t)(Bench.tick - 1000);
     Bench.tickStep = 5;
     Bench.handles[MascotWindow] = 100;
     Bench.handles[AboutWindow] = 104;
@@ -53,7 +53,7 @@ static void StartUp() {
     RebuildMenus();
     SetClothTint(S.ClothColor);
 
-    int32_t tick = Bench.tick;
+    int64_t tick = Bench.tick;
     S.NextBlinkAt = TickAdd(tick, Random(3000) + 1000);
     S.NextTalkAt = TickAdd(tick, 1000);
     S.LastActiveAt = tick;

@@ -20,7 +20,7 @@ static uint64_t RandomNext() {
 
 int32_t Random(int32_t n) {
     if (RandomSeeded == 0)
-        RandomSeed((uint64_t)(uint32_t)SysTick());
+        RandomSeed((uint64_t)SysTick());
     if (n <= 0)
         return 0;
     // Rejection keeps every value of 0..n equally likely.

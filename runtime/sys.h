@@ -10,8 +10,10 @@
 #include "app/state.h"
 
 // --- clocks -------------------------------------------------------------
-int32_t SysTick();               // millisecond tick since system start, wraps at 2^32
-int32_t SysLastInputTick();      // tick of the user's last keyboard or mouse input
+int64_t SysTick();               // millisecond tick since system start; never wraps
+// The low 32 bits of the tick at the user's last keyboard or mouse input:
+// only ever compared with its previous value.
+int32_t SysLastInputTick();
 int64_t SysLocalTime();          // local date and time, s since 1970 counted as if UTC
 void SysSleep(int32_t ms);
 

@@ -1,29 +1,16 @@
-// Tick arithmetic. The millisecond tick wraps at 2^32 after about 49.7 days;
-// every sum and difference is taken modulo 2^32 and a deadline is judged by
-// the signed difference, so nothing fires early or stalls across 2^31 or
-// across the wrap. Pauses stay far below 2^31 ms for that to hold.
+// Tick arithmetic. The tick is the system's millisecond count since start in
+// 64 bits, which never wraps: a deadline is due once the tick has passed
+// it, however long ago that was. The 32-bit count wraps after 49.7 days and
+// a wrap-safe comparison of it reads a deadline more than 24.8 days past as
+// one in the future, so she would fall silent after a long mute or sleep.
 #pragma once
 
 #include <stdint.h>
 
-inline int32_t TickAdd(int32_t tick, int32_t ms) {
-    return (int32_t)((uint32_t)tick + (uint32_t)ms);
-}
-
-// Signed distance from b to a, correct while they lie less than 2^31 apart.
-inline int32_t TickDiff(int32_t a, int32_t b) {
-    return (int32_t)((uint32_t)a - (uint32_t)b);
-}
-
-// Elapsed time from an earlier tick to a later one, up to 2^32 - 1 ms.
-inline uint32_t TickElapsed(int32_t later, int32_t earlier) {
-    return (uint32_t)later - (uint32_t)earlier;
-}
+inline int64_t TickAdd(int64_t tick, int64_t ms) { return tick + ms; }
 
 // A deadline is due once the tick has passed it; equal is not due.
-inline bool TickDue(int32_t now, int32_t deadline) {
-    return TickDiff(now, deadline) > 0;
-}
+inline bool TickDue(int64_t now, int64_t deadline) { return now > deadline; }
 
 // A deadline that is due on the very next look at the clock.
-inline int32_t TickAlreadyDue(int32_t now) { return TickAdd(now, -1); }
+inline int64_t TickAlreadyDue(int64_t now) { return now - 1; }

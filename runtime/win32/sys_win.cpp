@@ -4,7 +4,7 @@
 #include "runtime/convert.h"
 #include "runtime/win32/rt.h"
 
-int32_t SysTick() { return (int32_t)GetTickCount(); }
+int64_t SysTick() { return (int64_t)GetTickCount64(); }
 
 int32_t SysLastInputTick() {
     static_assert(sizeof(InputInfoRecord) == sizeof(LASTINPUTINFO), "same record");

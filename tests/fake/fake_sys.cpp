@@ -33,12 +33,12 @@ void FakePostEvent(int32_t code, int32_t source, int32_t arg) {
 static void Log(const std::string& s) { Fake.log.push_back(s); }
 static std::string N(int64_t v) { return std::to_string(v); }
 
-int32_t SysTick() { return Fake.tick; }
+int64_t SysTick() { return Fake.tick; }
 int32_t SysLastInputTick() { return Fake.lastInput; }
 int64_t SysLocalTime() { return Fake.localTime; }
 void SysSleep(int32_t ms) {
     Log("sleep " + N(ms));
-    Fake.tick = (int32_t)((uint32_t)Fake.tick + (uint32_t)Fake.tickStep);
+    Fake.tick += Fake.tickStep;
 }
 
 WindowRef SysWindowHandle(int32_t window) {

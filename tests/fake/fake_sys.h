@@ -16,7 +16,7 @@ struct FakeMenu {
 };
 
 struct FakeSystem {
-    int32_t tick;                     // SysTick
+    int64_t tick;                     // SysTick, ms
     int32_t tickStep;                 // added to tick after every SysSleep
     int32_t lastInput;                // SysLastInputTick
     int64_t localTime;                // SysLocalTime

@@ -20,7 +20,7 @@ inline void BehaviourPass() {
 // after the last one.
 inline void PassFor(int32_t ms, int32_t step = 5) {
     for (int32_t t = 0; t < ms; t += step) {
-        Fake.tick = (int32_t)((uint32_t)Fake.tick + (uint32_t)step);
+        Fake.tick += step;
         BehaviourPass();
     }
 }

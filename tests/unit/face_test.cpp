@@ -10,7 +10,7 @@ protected:
         BehaviourReset();
         RandomSeed(7);
     }
-    int32_t Ahead(int32_t deadline) { return TickDiff(deadline, Fake.tick); }
+    int64_t Ahead(int64_t deadline) { return deadline - Fake.tick; }
 };
 
 TEST_F(Face, BlinkCycleShowsEachPictureForItsTime) {
@@ -37,7 +37,7 @@ TEST_F(Face, BlinkCycleShowsEachPictureForItsTime) {
 }
 
 TEST_F(Face, RestsReachBothEndsAndStayInside) {
-    int32_t lo = 1 << 30, hi = -1;
+    int64_t lo = 1 << 30, hi = -1;
     for (int32_t i = 0; i < 20000; i++) {
         S.BlinkState = 3;
         S.NextBlinkAt = TickAdd(Fake.tick, -1);
@@ -98,7 +98,7 @@ TEST_F(Face, HoldBegunFromEachBlinkState) {
         PassFor(100);
         ASSERT_EQ(S.Talking, 0) << c.why;
         ASSERT_EQ(S.EyesClosedHold, 0) << c.why;
-        int32_t end = S.NextBlinkAt;          // end tick + 150
+        int64_t end = S.NextBlinkAt;          // end tick + 150
         EXPECT_EQ(S.EyeFrame, c.heldEye) << c.why;
         Fake.tick = end;
         BehaviourPass();
@@ -118,7 +118,7 @@ TEST_F(Face, HoldFromOpenEyesClosesAfter25ms) {
     S.NextBlinkAt = TickAlreadyDue(Fake.tick);
     StepBlink();
     EXPECT_EQ(S.EyeFrame, 1);
-    int32_t closeAt = S.NextBlinkAt;
+    int64_t closeAt = S.NextBlinkAt;
     EXPECT_EQ(Ahead(closeAt), 25);
     Fake.tick = closeAt;
     StepBlink();
@@ -159,7 +159,8 @@ TEST_F(Face, LipSyncToggles) {
         S.LipStep = c.lipStep;
         S.MouthFrame = 1;
         S.NextLipStepAt = Fake.tick;
-        int32_t toggles = 0, lastZeroGap = 0, prevToggleAt = 0;
+        int32_t toggles = 0;
+        int64_t lastZeroGap = 0, prevToggleAt = 0;
         for (int32_t i = 0; i < 100; i++) {
             Fake.tick++;
             int32_t before = S.MouthFrame;
@@ -188,7 +189,7 @@ TEST_F(Face, ScheduleOfAClipAndItsEnd) {
     Fake.localTime = 14 * 3600 + 30;   // the afternoon greeting, sound 1
     S.GreetMode = 0;
     S.NextTalkAt = TickAdd(Fake.tick, -1);
-    int32_t start = Fake.tick;
+    int64_t start = Fake.tick;
     BehaviourPass();
     ASSERT_EQ(Fake.played.back(), 1);
     std::vector<int32_t> changes;
@@ -198,7 +199,7 @@ TEST_F(Face, ScheduleOfAClipAndItsEnd) {
         Fake.tick++;
         BehaviourPass();
         if (S.MouthFrame != mouth) {
-            changes.push_back(Fake.tick - start);
+            changes.push_back((int32_t)(Fake.tick - start));
             mouth = S.MouthFrame;
         }
     }

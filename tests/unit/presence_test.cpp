@@ -22,8 +22,8 @@ protected:
     // New input after `idle` ms without any.
     void ReturnAfter(uint32_t idle) {
         S.LastActiveAt = Fake.tick;
-        Fake.tick = (int32_t)((uint32_t)Fake.tick + idle);
-        Fake.lastInput = Fake.tick;
+        Fake.tick += idle;
+        Fake.lastInput = (int32_t)Fake.tick;
         StepPresence();
     }
 };
@@ -75,7 +75,7 @@ TEST_F(Presence, ReturnRules) {
         S.Hour = c.hour;
         S.AwayTime = c.awayTime;
         S.Muted = c.muted;
-        int32_t talkAt = S.NextTalkAt = 12345;
+        int64_t talkAt = S.NextTalkAt = 12345;
         ReturnAfter(c.idle);
         switch (c.outcome) {
         case Nothing:
@@ -150,7 +150,7 @@ TEST_F(Presence, ActivityStaysInItsBounds) {
         S.Activity = c.start;
         for (int32_t i = 0; i < c.inputPasses; i++) {
             Fake.tick += 5;
-            Fake.lastInput = Fake.tick;
+            Fake.lastInput = (int32_t)Fake.tick;
             StepPresence();
         }
         for (int32_t i = 0; i < c.idlePasses; i++)
@@ -161,7 +161,7 @@ TEST_F(Presence, ActivityStaysInItsBounds) {
     BehaviourReset();
     for (int32_t i = 0; i < 3000; i++) {
         Fake.tick += 5;
-        Fake.lastInput = Fake.tick;
+        Fake.lastInput = (int32_t)Fake.tick;
         StepPresence();
         ASSERT_LE(S.Activity, 40000);
     }
@@ -173,10 +173,10 @@ TEST_F(Presence, FirstPass) {
     // typed a moment before.
     S.LastInputTick = 0;
     S.LastActiveAt = Fake.tick;
-    Fake.lastInput = TickAdd(Fake.tick, -300);
+    Fake.lastInput = (int32_t)(Fake.tick - 300);
     Fake.tick += 5;
     S.GreetMode = 0;
-    int32_t talkAt = S.NextTalkAt = TickAdd(Fake.tick, 995);
+    int64_t talkAt = S.NextTalkAt = TickAdd(Fake.tick, 995);
     StepPresence();
     EXPECT_EQ(S.Activity, 25);
     EXPECT_EQ(S.LastInputTick, Fake.lastInput);
@@ -222,7 +222,7 @@ TEST_F(Alarm, RingsFromTheFirstSecondAfterItsTimeFor90Seconds) {
     PassAt(At(12, 1, 30));
     EXPECT_EQ(S.AlarmRinging, 1) << "AlertAt + 90 is not yet later";
     EXPECT_EQ(S.Muted, 1);
-    int32_t talkAt = S.NextTalkAt;
+    int64_t talkAt = S.NextTalkAt;
     PassAt(At(12, 1, 31));
     EXPECT_EQ(S.AlarmRinging, 0);
     EXPECT_EQ(S.AlertAt, 0);

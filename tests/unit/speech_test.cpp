@@ -13,7 +13,7 @@ protected:
         RandomSeed(11);
     }
     void Due() { S.NextTalkAt = TickAdd(Fake.tick, -1); }
-    int32_t Ahead(int32_t deadline) { return TickDiff(deadline, Fake.tick); }
+    int64_t Ahead(int64_t deadline) { return deadline - Fake.tick; }
 };
 
 TEST_F(Speech, BranchAStartsAClipAndBranchBEndsIt) {
@@ -252,7 +252,7 @@ TEST_F(Speech, MuteFreezesTheMachine) {
         S.MouthFrame = c.talking;
         S.Muted = 1;
         S.NextTalkAt = TickAdd(Fake.tick, -1000000);
-        int32_t deadline = S.NextTalkAt;
+        int64_t deadline = S.NextTalkAt;
         for (int32_t i = 0; i < 100; i++) {
             Fake.tick += 5;
             StepSpeech();

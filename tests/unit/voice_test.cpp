@@ -79,12 +79,12 @@ TEST_F(Voice, PlayClipStartsTheTalkTimeAndTheScheduleIfAny) {
         S.Muted = 1;   // PlayClip looks at no flag
         PlayClip(c.sound);
         EXPECT_EQ(Fake.played, std::vector<int32_t>{c.sound});
-        EXPECT_EQ(TickDiff(S.NextTalkAt, Fake.tick), c.clipLength) << c.sound;
+        EXPECT_EQ(S.NextTalkAt - Fake.tick, c.clipLength) << c.sound;
         if (c.lipSteps[0] > 0) {
             for (int32_t i = 0; i < 7; i++)
                 EXPECT_EQ(S.LipSteps[i], c.lipSteps[i]) << c.sound;
             EXPECT_EQ(S.LipStep, 0) << c.sound;
-            EXPECT_EQ(TickDiff(S.NextLipStepAt, Fake.tick), c.lipSteps[0]) << c.sound;
+            EXPECT_EQ(S.NextLipStepAt - Fake.tick, c.lipSteps[0]) << c.sound;
         } else {
             for (int32_t i = 0; i < 7; i++)
                 EXPECT_EQ(S.LipSteps[i], 900 + i) << c.sound << ": left alone";

@@ -4,23 +4,24 @@
 #include "runtime/tick.h"
 #include "tests/unit/behaviour_steps.h"
 
-// The tick wraps at 2^32 after 49.7 days and crosses 2^31 (the sign of its
-// 32-bit field) halfway. Her blinks, pauses and idle times behave there as
-// anywhere else.
-static const uint32_t Places[] = {0x7FFFFF00u, 0xFFFFFF00u, 0x00100000u};
+// The system's 32-bit tick crosses 2^31 after 24.8 days of uptime and wraps
+// at 2^32 after 49.7. Her blinks, pauses and idle times behave there as
+// anywhere else, and a deadline that fell due long ago is still due.
+static const int64_t Places[] = {0x7FFFFF00LL, 0xFFFFFF00LL, 0x00100000LL};
+static const int64_t Day = 86400000;
 
-static const char* Where(uint32_t p) {
-    return p == 0x7FFFFF00u ? "across 2^31" : p == 0xFFFFFF00u ? "across 2^32" : "away from both";
+static const char* Where(int64_t p) {
+    return p == 0x7FFFFF00LL ? "across 2^31" : p == 0xFFFFFF00LL ? "across 2^32" : "away from both";
 }
 
 TEST(TickWrap, ABlink) {
-    for (uint32_t p : Places) {
+    for (int64_t p : Places) {
         BehaviourReset();
-        Fake.tick = (int32_t)(p + 200);   // crossed once the 100 ms are added
+        Fake.tick = p + 200;   // crossed once the 100 ms are added
         S.NextBlinkAt = TickAdd(Fake.tick, -1);
         StepBlink();
         ASSERT_EQ(S.BlinkState, 1) << Where(p);
-        int32_t start = Fake.tick;
+        int64_t start = Fake.tick;
         Fake.tick = TickAdd(start, 100);
         StepBlink();
         EXPECT_EQ(S.BlinkState, 1) << Where(p) << ": not early";
@@ -29,14 +30,15 @@ TEST(TickWrap, ABlink) {
         EXPECT_EQ(S.BlinkState, 2) << Where(p);
     }
     // A rest that starts just before the boundary ends 3 to 6 s later.
-    for (uint32_t p : Places) {
+    for (int64_t p : Places) {
         BehaviourReset();
         RandomSeed(5);
-        Fake.tick = (int32_t)(p + 250);
+        Fake.tick = p + 250;
         S.BlinkState = 3;
         S.NextBlinkAt = TickAdd(Fake.tick, -1);
         StepBlink();
-        int32_t opened = Fake.tick, steps = 0;
+        int64_t opened = Fake.tick;
+        int32_t steps = 0;
         for (int32_t ms = 5; ms <= 7000 && S.BlinkState == 0; ms += 5) {
             Fake.tick = TickAdd(opened, ms);
             StepBlink();
@@ -48,17 +50,18 @@ TEST(TickWrap, ABlink) {
 }
 
 TEST(TickWrap, ATalkPause) {
-    for (uint32_t p : Places) {
+    for (int64_t p : Places) {
         BehaviourReset();
         RandomSeed(8);
         S.GreetMode = 1;
         S.Talking = 1;
         S.MouthFrame = 1;
-        Fake.tick = (int32_t)(p - 5000);   // the pause of 10 to 15 s crosses p
+        Fake.tick = p - 5000;   // the pause of 10 to 15 s crosses p
         S.NextTalkAt = TickAdd(Fake.tick, -1);
         StepSpeech();
         ASSERT_EQ(S.Talking, 0) << Where(p);
-        int32_t ended = Fake.tick, waited = 0;
+        int64_t ended = Fake.tick;
+        int32_t waited = 0;
         for (int32_t ms = 5; ms <= 20000 && S.Talking == 0; ms += 5) {
             Fake.tick = TickAdd(ended, ms);
             StepSpeech();
@@ -70,35 +73,42 @@ TEST(TickWrap, ATalkPause) {
     }
 }
 
+// The system reports the last input as the low 32 bits of the tick; its
+// own wrap must still read as new input, and the idle time is measured on
+// the full tick, also beyond one 32-bit cycle.
 TEST(TickWrap, AnIdleTime) {
     struct Case {
-        uint32_t idle;
+        int64_t idle;
         int32_t greetMode;
+        const char* why;
     } cases[] = {
-        {8u * 3600000, 1},         // exactly 8 hours: nothing
-        {8u * 3600000 + 1, 0},     // one ms more: the morning greeting
+        {8 * 3600000LL, 1, "exactly 8 hours: nothing"},
+        {8 * 3600000LL + 1, 0, "one ms more: the morning greeting"},
+        {50 * Day, 0, "50 days away, more than the 32-bit count holds"},
+        {0x100000000LL, 0, "exactly one 32-bit cycle away: the same last-input bits"},
     };
-    for (uint32_t p : Places)
+    for (int64_t p : Places)
         for (auto& c : cases) {
             BehaviourReset();
             Fake.localTime = 1700006400 + 10 * 3600;   // 10:00
             StepClock();
             S.GreetMode = 1;
             S.AwayTime = 1000;   // no welcome back either way
-            S.LastActiveAt = (int32_t)(p - 1000);
-            Fake.tick = (int32_t)(p - 1000 + c.idle);
-            Fake.lastInput = Fake.tick;
+            S.LastActiveAt = p - 1000;
+            S.LastInputTick = (int32_t)(p - 1000);
+            Fake.tick = p - 1000 + c.idle;
+            Fake.lastInput = (int32_t)(p - 999);   // any other low bits: new input
             StepPresence();
-            EXPECT_EQ(S.GreetMode, c.greetMode) << Where(p) << " idle " << c.idle;
+            EXPECT_EQ(S.GreetMode, c.greetMode) << Where(p) << ": " << c.why;
         }
 }
 
 // Deadlines that mean "at once" are due at any tick, including those where
 // a literal 0 would not be.
 TEST(TickWrap, AtOnceMeansAtOnceAnywhere) {
-    for (uint32_t tick : {0x00000000u, 0x7FFFFFFFu, 0x80000000u, 0xC0000000u, 0xFFFFFFFFu}) {
+    for (int64_t tick : {0x00000000LL, 0x7FFFFFFFLL, 0x80000000LL, 0xC0000000LL, 0xFFFFFFFFLL, 0x100000000LL}) {
         BehaviourReset();
-        Fake.tick = (int32_t)tick;
+        Fake.tick = tick;
         Fake.localTime = 1700006400 + 12 * 3600;
         S.GreetMode = 1;
         S.NextTalkAt = TickAdd(Fake.tick, 60000);
@@ -113,5 +123,39 @@ TEST(TickWrap, AtOnceMeansAtOnceAnywhere) {
         StepSpeech();
         StepBlink();
         EXPECT_EQ(S.EyeFrame, 1) << std::hex << tick << ": the greeting's eye hold";
+    }
+}
+
+// Muted for weeks, then unmuted: the pause that ended long ago is still
+// over, so she speaks on the next pass; a blink and a mouth toggle that no
+// pass saw for as long (a dialog left open, a machine that slept) come due.
+TEST(TickWrap, ADeadlineLongPastStaysDue) {
+    for (int64_t away : {25 * Day, 30 * Day, 50 * Day}) {
+        BehaviourReset();
+        S.GreetMode = 1;
+        S.Muted = 1;
+        S.NextTalkAt = TickAdd(Fake.tick, 10000);
+        S.NextBlinkAt = TickAdd(Fake.tick, 4000);
+        PassFor(20000);
+        ASSERT_TRUE(Fake.played.empty());
+        Fake.tick += away;
+        S.Muted = 0;
+        BehaviourPass();
+        EXPECT_EQ(Fake.played.size(), 1u) << away / Day << " days: she speaks again";
+        EXPECT_EQ(S.MouthFrame, 1) << away / Day << " days";
+
+        BehaviourReset();
+        S.BlinkState = 0;
+        S.NextBlinkAt = TickAdd(Fake.tick, 1000);
+        S.Talking = 1;
+        S.LipSteps[0] = 100;
+        S.LipSteps[1] = 100;
+        S.NextLipStepAt = TickAdd(Fake.tick, 100);
+        S.NextTalkAt = TickAdd(away, Fake.tick + 1000);   // the talk time runs on
+        Fake.tick += away;
+        StepLipSync();
+        StepBlink();
+        EXPECT_EQ(S.LipStep, 1) << away / Day << " days: the mouth toggles";
+        EXPECT_EQ(S.BlinkState, 1) << away / Day << " days: she blinks";
     }
 }
