@@ -14,6 +14,8 @@ if(EXISTS ${NOPI_GTEST_SRC}/CMakeLists.txt)
         target_link_libraries(${name} PRIVATE nopi_win gtest gtest_main)
         target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++)
     endforeach()
+    # The tray test reads the icon back through the shell itself.
+    target_link_libraries(tray_test PRIVATE shell32)
 endif()
 
 # The probe is a console program; its hook DLL is loaded by Wine into the
@@ -22,7 +24,13 @@ add_library(probehook SHARED tests/probe/probehook.c)
 set_target_properties(probehook PROPERTIES PREFIX "" OUTPUT_NAME probehook)
 target_link_libraries(probehook PRIVATE user32 gdi32 kernel32)
 target_link_options(probehook PRIVATE -static-libgcc)
+# A DLL that e2e tests plant beside Nopi.exe under the names of the DLLs she
+# loads: it leaves a marker wherever it is loaded.
+add_library(planted SHARED tests/probe/planted.c)
+set_target_properties(planted PROPERTIES PREFIX "" OUTPUT_NAME planted)
+target_link_libraries(planted PRIVATE kernel32)
+target_link_options(planted PRIVATE -nostdlib -Wl,--entry,DllMain -static-libgcc)
 add_executable(probe tests/probe/probe.c)
 target_link_libraries(probe PRIVATE user32 gdi32 comctl32 winmm)
 target_link_options(probe PRIVATE -static)
-add_dependencies(probe probehook)
+add_dependencies(probe probehook planted)

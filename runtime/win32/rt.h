@@ -96,9 +96,12 @@ SIZE RtPrimaryDisplaySize();
 // True when any part of the rectangle lies on some display.
 bool RtRectOnAnyDisplay(const RECT& r);
 
-// --- system libraries ---------------------------------------------------
-// Loads a DLL from the system directory only, never from beside the exe.
+// --- system libraries (syslib_win.cpp) -----------------------------------
+// Loads a DLL from the system directory only, never from beside the exe or
+// from the working folder; the DLLs it imports come from there too.
 HMODULE RtLoadSystemLibrary(const wchar_t* name);
+// Shell_NotifyIconA of the system's own shell32.dll; FALSE without it.
+BOOL RtShellNotifyIcon(DWORD action, struct _NOTIFYICONDATAA* data);
 
 // --- sounds by number (sound_win.cpp) -----------------------------------
 struct PcmClip;

@@ -78,7 +78,7 @@ static void NotifyTray(DWORD action) {
         nid.hIcon = (HICON)RtImage(R.trayImage);
         lstrcpynA(nid.szTip, R.trayTip, sizeof nid.szTip);
     }
-    Shell_NotifyIconA(action, &nid);
+    RtShellNotifyIcon(action, &nid);
 }
 
 static void AddTrayIconNow() { NotifyTray(NIM_ADD); }
@@ -627,9 +627,6 @@ bool RtRectOnAnyDisplay(const RECT& r) {
     return MonitorFromRect(&r, MONITOR_DEFAULTTONULL) != 0;
 }
 
-HMODULE RtLoadSystemLibrary(const wchar_t* name) {
-    return LoadLibraryExW(name, 0, LOAD_LIBRARY_SEARCH_SYSTEM32);
-}
 
 // --- shutdown -----------------------------------------------------------
 

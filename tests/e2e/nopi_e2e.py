@@ -284,10 +284,11 @@ class NopiSession(winesession.Session):
 
     # -- Nopi --------------------------------------------------------------
 
-    def launch(self, env=None):
-        """Starts Nopi.exe from its folder, with `env` (a dict) added to the
-        session's environment for this start only; returns a NopiProcess."""
-        return NopiProcess(self.popen(["wine", self.exe], cwd=self.app_dir,
+    def launch(self, env=None, cwd=None):
+        """Starts Nopi.exe from its folder (or with `cwd` as its working
+        folder), with `env` (a dict) added to the session's environment for
+        this start only; returns a NopiProcess."""
+        return NopiProcess(self.popen(["wine", self.exe], cwd=cwd or self.app_dir,
                                       env=dict(self.env, **(env or {})),
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
 
@@ -496,6 +497,10 @@ class NopiSession(winesession.Session):
         """(tick, last input tick) as Wine reports them."""
         a = self.probe.call("idle")
         return (a["tick"], a["lastinput"])
+
+    def modules(self, pid):
+        """The full paths of the modules loaded in Windows process `pid`."""
+        return self.probe.call("modules", pid)["modules"]
 
     def foreground(self):
         return self.probe.call("foreground")["hwnd"]

@@ -24,6 +24,8 @@
  *   resources HWND             what HWND's process holds, counted inside it:
  *                              gdi (and gdi_types), windows, menus,
  *                              workingset, pagefile (bytes)
+ *   modules PID                the modules loaded in process PID, each its
+ *                              full path, the exe first
  *   move X Y | down X Y [BUTTON] | up X Y [BUTTON] | click X Y [BUTTON] |
  *   dblclick X Y [BUTTON] | drag X1 Y1 X2 Y2 [BUTTON [STEPS [STEP_MS]]]
  *                              mouse input through SendInput; BUTTON is left,
@@ -50,6 +52,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <commctrl.h>
+#include <tlhelp32.h>
 #include <mmsystem.h>
 #include <math.h>
 #include <stdarg.h>
@@ -412,6 +415,32 @@ static int cmdMenuOf(HWND owner, HMENU menu) { return answerInside(owner, ProbeA
 static int cmdDateTime(HWND control) { return answerInside(control, ProbeAskDateTime, control); }
 
 static int cmdResources(HWND h) { return answerInside(h, ProbeAskResources, h); }
+
+/* What a process has loaded, as the system's own module list holds it: the
+ * DLLs a planted copy could stand in for. */
+static int cmdModules(DWORD pid) {
+    HANDLE snap = INVALID_HANDLE_VALUE;
+    /* A process that is still starting can't be looked at for a moment. */
+    for (int i = 0; i < 50 && snap == INVALID_HANDLE_VALUE; i++) {
+        snap = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
+        if (snap == INVALID_HANDLE_VALUE)
+            Sleep(20);
+    }
+    if (snap == INVALID_HANDLE_VALUE)
+        return failf("no module list of process %lu: error %lu", (unsigned long)pid, GetLastError());
+    MODULEENTRY32W m;
+    m.dwSize = sizeof m;
+    puts_("{\"ok\":true,\"modules\":[");
+    int n = 0;
+    for (BOOL more = Module32FirstW(snap, &m); more; more = Module32NextW(snap, &m)) {
+        if (n++)
+            puts_(",");
+        putJsonW(m.szExePath);
+    }
+    puts_("]}");
+    CloseHandle(snap);
+    return 0;
+}
 
 /* ---- input ---------------------------------------------------------------- */
 
@@ -855,6 +884,7 @@ static int dispatch(int argc, char **argv) {
     }
     if (strcmp(c, "datetime") == 0) { NEED(2); return cmdDateTime(argHwnd(argv[1])); }
     if (strcmp(c, "resources") == 0) { NEED(2); return cmdResources(argHwnd(argv[1])); }
+    if (strcmp(c, "modules") == 0) { NEED(2); return cmdModules((DWORD)strtoul(argv[1], 0, 0)); }
     if (strcmp(c, "pointer") == 0) return cmdPointer();
     if (strcmp(c, "move") == 0) { NEED(3); return cmdMove(argLong(argv[1]), argLong(argv[2])); }
     if (strcmp(c, "down") == 0 || strcmp(c, "up") == 0) {
