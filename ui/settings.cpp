@@ -128,6 +128,10 @@ void SettingsFromText(const char* data, size_t size) {
     // pictures and without a window size.
     if (S.Model != 0 && S.Model != 1)
         S.Model = 0;
+    // Snap is tested for 1 and for 0: any other value would be neither, and
+    // she could then neither be dragged nor follow a window.
+    if (S.Snap != 1)
+        S.Snap = 0;
 }
 
 void LoadSettings() {
