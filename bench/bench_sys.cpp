@@ -45,7 +45,7 @@ void SysSoundVolume(int32_t, int32_t) {}
 void SysSoundPan(int32_t, int32_t) {}
 void SysSoundPlay(int32_t) { Bench.played++; }
 
-int32_t SysReadSettingsFile(const char**, size_t*) { return 0; }
+int32_t SysReadSettingsFile(std::string*) { return 0; }
 void SysWriteSettingsFile(const char*, size_t) {}
 
 int32_t SysRunEntryExists() { return 0; }

@@ -6,6 +6,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string>
 
 #include "app/state.h"
 
@@ -56,9 +57,10 @@ void SysSoundPan(int32_t sound, int32_t pan);        // -100..100, limited by th
 void SysSoundPlay(int32_t sound);                    // from the start, once
 
 // --- the settings file beside the executable ----------------------------
-// Returns 0 when the file is missing or unreadable; *size gets its length.
-// The buffer is the seam's own and stays valid until the next call.
-int32_t SysReadSettingsFile(const char** data, size_t* size);
+// Reads the whole file into *text, the caller's, so that what reading took
+// goes with it; past 64 MB the rest is not read. Returns 0 when the file is
+// missing or unreadable.
+int32_t SysReadSettingsFile(std::string* text);
 // Replaces the file as a whole; a failure leaves the old file as it was.
 void SysWriteSettingsFile(const char* data, size_t size);
 

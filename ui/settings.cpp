@@ -134,14 +134,13 @@ void SettingsFromText(const char* data, size_t size) {
         S.Snap = 0;
 }
 
+// The file's bytes live only while they are read: a large hand-made file
+// must not stay in memory for as long as she runs.
 void LoadSettings() {
-    const char* data = "";
-    size_t size = 0;
-    if (SysReadSettingsFile(&data, &size) != 1) {
-        data = "";
-        size = 0;
-    }
-    SettingsFromText(data, size);
+    std::string file;
+    if (SysReadSettingsFile(&file) != 1)
+        file.clear();
+    SettingsFromText(file.data(), file.size());
 }
 
 std::string SettingsFileText() {

@@ -7,8 +7,6 @@
 
 #include "runtime/win32/rt.h"
 
-static std::string SettingsBuffer;
-
 // No hand-edited settings file is anywhere near this; past it the rest of a
 // file is not read, so a huge or endless file can't exhaust memory.
 static const DWORD SettingsReadLimit = 64u << 20;
@@ -43,23 +41,37 @@ static std::wstring LongForm(const std::wstring& path) {
     return p;
 }
 
-int32_t SysReadSettingsFile(const char** data, size_t* size) {
+// Straight into the caller's string, sized once from the file's length, so
+// that nothing of the reading outlives it: no buffer of ours, no doubling.
+int32_t SysReadSettingsFile(std::string* text) {
+    text->clear();
     std::wstring path = LongForm(SettingsFolder() + L"Nopi.ini");
     HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
     if (f == INVALID_HANDLE_VALUE)
         return 0;
-    SettingsBuffer.clear();
-    static char chunk[65536];
-    DWORD got = 0;
-    while (SettingsBuffer.size() < SettingsReadLimit &&
-           ReadFile(f, chunk, (DWORD)sizeof chunk, &got, 0) && got > 0)
-        SettingsBuffer.append(chunk, got);
+    LARGE_INTEGER length = {};
+    GetFileSizeEx(f, &length);
+    size_t want = length.QuadPart <= 0 ? 0
+                  : length.QuadPart >= (LONGLONG)SettingsReadLimit ? (size_t)SettingsReadLimit
+                                                                   : (size_t)length.QuadPart;
+    // A file that grows while it is read is read on in steps, to the limit.
+    size_t have = 0;
+    for (;;) {
+        if (have == want) {
+            if (want >= SettingsReadLimit)
+                break;
+            want = want + 65536 < SettingsReadLimit ? want + 65536 : SettingsReadLimit;
+        }
+        text->resize(want);
+        DWORD got = 0;
+        if (!ReadFile(f, &(*text)[have], (DWORD)(want - have), &got, 0) || got == 0)
+            break;
+        have += got;
+    }
     CloseHandle(f);
-    if (SettingsBuffer.size() > SettingsReadLimit)
-        SettingsBuffer.resize(SettingsReadLimit);
-    *data = SettingsBuffer.data();
-    *size = SettingsBuffer.size();
+    text->resize(have);
+    text->shrink_to_fit();
     return 1;
 }
 

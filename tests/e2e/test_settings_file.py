@@ -4,6 +4,7 @@ lines with the values it held; an anchor that would put her off every
 display is not used."""
 
 import os
+import time
 
 import nopi_e2e as e2e
 
@@ -85,6 +86,33 @@ class HandEditedFile(e2e.TestCase):
         self.s.quit_from_tray()
         self.assertEqual(nopi.wait(15), 0)
         self.s.wait_no_window(cls=e2e.MASCOT_CLASS)
+
+
+class LargeFile(e2e.TestCase):
+    def test_what_reading_took_is_given_back(self):
+        """A 100 MB file is read (to 64 MB) and its keys found, and then her
+        memory is what it is without it."""
+        def start_and_measure():
+            nopi = self.s.launch()
+            her = self.s.wait_mascot()
+            time.sleep(2)    # her greeting decoded and under way, as in both runs
+            r = self.s.probe.call("resources", her.hwnd)
+            self.s.quit_from_tray()
+            self.assertEqual(nopi.wait(15), 0)
+            self.s.wait_no_window(cls=e2e.MASCOT_CLASS)
+            return her, r["workingset"], r["pagefile"]
+
+        _, small_ws, small_private = start_and_measure()
+        line = b"; " + b"x" * 97 + b"\r\n"
+        with open(self.s.ini_path, "wb") as f:
+            f.write(b"WinX = 400\r\nWinY = 500\r\n")
+            f.write(line * (100 * 1024 * 1024 // len(line)))
+        her, ws, private = start_and_measure()
+        self.assertEqual((her.left, her.top), place_at(0, (400, 500)), "the file was read")
+        mb = 1024 * 1024
+        self.assertLess(ws, small_ws + 8 * mb, "working set %.1f MB against %.1f MB" % (ws / mb, small_ws / mb))
+        self.assertLess(private, small_private + 8 * mb,
+                        "private bytes %.1f MB against %.1f MB" % (private / mb, small_private / mb))
 
 
 if __name__ == "__main__":

@@ -132,11 +132,10 @@ void SysSoundPlay(int32_t sound) {
     Log("play " + N(sound));
 }
 
-int32_t SysReadSettingsFile(const char** data, size_t* size) {
+int32_t SysReadSettingsFile(std::string* text) {
     if (!Fake.settingsExists)
         return 0;
-    *data = Fake.settingsFile.data();
-    *size = Fake.settingsFile.size();
+    *text = Fake.settingsFile;
     return 1;
 }
 void SysWriteSettingsFile(const char* data, size_t size) {

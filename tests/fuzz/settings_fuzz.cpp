@@ -17,7 +17,7 @@
 // The reader reaches none of these; they only satisfy the linker for the
 // rest of the settings store.
 void AnchorFromWindow() {}
-int32_t SysReadSettingsFile(const char**, size_t*) { return 0; }
+int32_t SysReadSettingsFile(std::string*) { return 0; }
 void SysWriteSettingsFile(const char*, size_t) {}
 int32_t SysRectOnAnyDisplay(RectI) { return 1; }
 
