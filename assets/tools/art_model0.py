@@ -14,6 +14,8 @@ from svg import path, lin, rad
 
 W, HGT = 150, 99
 SHIRT_LINE = "#202020"
+SHIRT_RIM, RIM = "#e0e0e0", 1.1
+FINGER_LINE = "#b8735e"
 SOCK, SOCK_SHADE, SOCK_LINE = "#f7f7fb", "#d4d5e2", "#8e90a6"
 SKIRT, SKIRT_SHADE, SKIRT_LINE = "#b24d62", "#8c3549", "#5e2030"
 
@@ -22,22 +24,18 @@ def defs(p):
     return H.defs(p) + "".join([
         rad(p + "shadow", 0, 0, 1, [(0, "#141428", 0.6), (0.5, "#141428", 0.38), (1, "#141428", 0)],
             "translate(84 90) scale(74 7.6)"),
-        lin(p + "pool", 50, 0, 148, 0, [(0, H.HAIR_SHADE, 0), (0.1, H.HAIR_SHADE, 1), (0.8, H.HAIR, 1),
-                                         (1, H.HAIR, 0)]),
         lin(p + "curtain", 0, 10, 0, 90, [(0, H.HAIR_HI), (0.25, H.HAIR), (0.85, H.HAIR_SHADE), (1, H.HAIR_SHADE)]),
         lin(p + "curtain_back", 0, 10, 0, 90, [(0, H.HAIR_SHADE), (1, H.HAIR_DEEP)]),
         lin(p + "fall", 0, 14, 0, 90, [(0, H.HAIR), (0.5, H.HAIR), (1, H.HAIR_SHADE)]),
         lin(p + "cap", 0, 6, 0, 30, [(0, H.HAIR_HI), (0.5, H.HAIR), (1, H.HAIR_SHADE)]),
-        rad(p + "heap", 76, 87.4, 18, [(0, H.HAIR), (0.55, H.HAIR), (0.85, H.HAIR_SHADE), (1, H.HAIR_SHADE, 0.3)],
-            "translate(76 87) scale(1 0.45) translate(-76 -87)"),
-        lin(p + "pool_lock", 44, 0, 146, 0, [(0, H.HAIR_SHADE, 0.2), (0.12, H.HAIR, 1), (0.88, H.HAIR, 1),
-                                              (1, H.HAIR_SHADE, 0.2)]),
+        lin(p + "floorlock", 0, 84.6, 0, 91, [(0, H.HAIR), (1, H.HAIR_SHADE)]),
         lin(p + "shirt", 0, 30, 0, 86, [(0, "#9a9a9a"), (1, "#5c5c5c")]),
         lin(p + "sleeve_far", 0, 36, 0, 86, [(0, "#6e6e6e"), (1, "#3c3c3c")]),
         lin(p + "skin", 0, 44, 0, 88, [(0, H.SKIN_SHADE), (0.3, H.SKIN), (1, H.SKIN_SHADE)]),
         lin(p + "hand", 0, 76, 0, 88, [(0, H.SKIN), (1, H.SKIN_SHADE)]),
         lin(p + "sock", 0, 77, 0, 89, [(0, SOCK), (1, SOCK_SHADE)]),
-        lin(p + "farsock", 0, 72, 0, 82, [(0, "#e4e5ee"), (1, "#b4b6c8")]),
+        lin(p + "farsock", 0, 70, 0, 80, [(0, "#eceef5"), (1, "#bfc1d2")]),
+        lin(p + "farthigh", 0, 46, 0, 80, [(0, "#e2a992"), (0.4, "#f2c4ae"), (1, "#e0a690")]),
         lin(p + "skirt", 0, 28, 0, 52, [(0, SKIRT), (1, SKIRT_SHADE)]),
     ])
 
@@ -46,18 +44,33 @@ def shadow(p):
     return '<ellipse cx="84" cy="90" rx="74" ry="7.6" fill="url(#%sshadow)"/>' % p
 
 
+def _hand(p, palm, fingers, thumb, thumb_behind, fill):
+    """A hand flat on the floor: the palm under the cuff, the fingers fanned
+    forward, each a round-ended band with its own line so they read apart."""
+    t = path(svg.capsule(*thumb), fill, H.SKIN_LINE, 0.45)
+    out = t if thumb_behind else ""
+    out += path(palm, fill, H.SKIN_LINE, 0.5)
+    for f in fingers:
+        out += path(svg.capsule(*f), fill, FINGER_LINE, 0.5)
+    # The knuckles: a soft light across the back of the hand.
+    return out + ("" if thumb_behind else t)
+
+
 def hands(p):
-    near = ("M39.5,78.5 C36,78.2 31,79 28.5,81.6 C26.4,83.7 24.6,85.6 25.4,86.9 C27.8,87.9 33.5,87.8 37.8,87.3 "
-            "C40.6,86.9 42.2,85.2 41.9,82.6 C41.6,80.3 41,79 39.5,78.5 Z")
-    far = ("M62.8,79 C59.8,78.7 56.4,79.4 54.6,81.6 C53.1,83.5 52.2,85.4 53,86.5 C55.2,87.3 59.8,87.2 62.6,86.8 "
-           "C65,86.4 65.9,84.9 65.6,82.7 C65.3,80.6 64.4,79.4 62.8,79 Z")
-    out = path(far, H.SKIN_SHADE, H.SKIN_LINE, 0.5) + path(near, "url(#%shand)" % p, H.SKIN_LINE, 0.5)
-    # Fingers, as two short creases each.
-    for x in (29.6, 32.4):
-        out += path("M%.1f,84.3 l-2.2,2.2" % x, "none", H.SKIN_LINE, 0.35)
-    for x in (56.8, 59.4):
-        out += path("M%.1f,84.2 l-1.8,2.2" % x, "none", H.SKIN_LINE, 0.35)
-    return out
+    """Both hands flat on the floor, fingers to the front. The near one is
+    her left: its thumb lies on its far side, a tip behind the fingers; the
+    far one, her right, turns its thumb towards us."""
+    near = _hand(p, "M31.4,79.2 C30.4,82 30.6,85 32,87.2 C34.6,88.4 38.6,88.4 41.2,87 "
+                    "C42.4,84.6 42.4,81.6 41.6,79.2 Z",
+                 [(33.6, 81.4, 26.8, 80.2, 1.9), (33.2, 83.4, 25.2, 82.7, 2.0),
+                  (33.2, 85.4, 25.0, 85.4, 2.0), (33.6, 87.2, 26.4, 88.0, 1.9)],
+                 (35.6, 80.2, 30.2, 77.4, 2.2), True, "url(#%shand)" % p)
+    far = _hand(p, "M56.4,79.4 C55.8,82 56,84.8 57.2,86.8 C59.4,87.8 62.6,87.8 64.8,86.6 "
+                   "C65.8,84.4 65.8,81.8 65.2,79.4 Z",
+                [(58.2, 81.0, 52.4, 79.8, 1.8), (57.8, 82.9, 51.2, 82.4, 1.9),
+                 (57.8, 84.8, 51.4, 85.0, 1.9)],
+                (59.6, 86.6, 54.4, 88.4, 2.0), False, H.SKIN_SHADE)
+    return far + near
 
 
 def near_leg(p):
@@ -81,11 +94,17 @@ def near_leg(p):
 
 
 def far_leg(p):
-    """The far thigh just behind the near one, and the far sock's shin and
-    heel above the near one, a little further back."""
-    out = path("M118,44 C122.4,46 125,56 125.4,76 L120,80 C120.2,68 119,56 116,48 Z", "#e9b6a0", H.SKIN_LINE, 0.5)
-    out += path("M121,77 C125,74.4 130,74 134,74.4 C136,72.8 138.6,72 140.6,72.8 C142.6,73.8 144,76 144.6,78.6 "
-                "L121,82 Z", "url(#%sfarsock)" % p, SOCK_LINE, 0.5)
+    """The far leg, a little further back and so a little to the right: its
+    thigh shows beside the near one under the skirt, its knee hides behind
+    the near shin, and its sock's shin and heel show above the near sock."""
+    thigh = ("M121.6,47 C125.6,46.4 130.6,47 134,48.6 C134.2,58 133.6,68 132.6,78.6 L123.4,80 "
+             "C123.2,70 122.8,58 121.6,47 Z")
+    sock = ("M124.4,77.4 C128.4,74.6 133,73.4 136.6,73.4 C138.8,71.2 141.4,70.2 143.6,70.8 "
+            "C145.6,71.6 146.8,73.6 147,76.2 L126,81 Z")
+    out = path(thigh, "url(#%sfarthigh)" % p, H.SKIN_LINE, 0.5)
+    out += path("M132,52 C132.2,60 131.8,68 131,76", "none", "#d89a84", 0.8, 'stroke-opacity="0.6"')
+    out += path(sock, "url(#%sfarsock)" % p, SOCK_LINE, 0.5)
+    out += path("M138.4,72.4 C141,72.4 143.8,73.8 145.6,76", "none", SOCK_LINE, 0.4, 'stroke-opacity="0.8"')
     return out
 
 
@@ -101,21 +120,21 @@ DRAPE_LOCKS = [
     (((81.4, 17.4), (83.2, 30), (82.6, 44), (85.4, 55.4)), 9, 4.4, 0.55),
     (((78.4, 16.6), (80.4, 34), (79.2, 50), (82.6, 62)), 6.4, 3.2, 0.55),
     (((96.8, 22.4), (98.6, 38), (97.4, 50), (99.4, 58.4)), 4.2, 2.4, 0.5),
-    (((84.4, 18), (86.2, 32), (85.8, 46), (87.4, 58.8)), 4, 2.4, 0.5),
+    (((84.4, 18), (86.2, 32), (85.8, 46), (86.6, 59.4)), 4, 2.4, 0.5),
 ]
 # The long locks from her shoulder, which reach the floor and spread.
 FALL_LOCKS = [
     (((75, 15.6), (80, 52), (79, 84), (100, 88.6)), 6.6, 3.6),
     (((70.6, 13.6), (74.6, 50), (73, 84), (52, 88.8)), 8.4, 4),
 ]
-# Hair lying on the floor where the long locks land: forward between her
-# hands, back under her belly, and a few tips beyond her knee.
-POOL_LOCKS = [
-    (((68, 86.8), (60, 86.6), (52, 86.4), (44, 86.6)), 3.6, 2, 0.6),
-    (((82, 86.8), (90, 86.6), (98, 86.6), (106, 86.4)), 3.6, 2, 0.6),
-    (((70, 87.6), (80, 90.4), (90, 91.4), (100, 91.4)), 4.6, 2.4, 0.6),
-    (((82, 87.6), (70, 90.4), (58, 91.4), (48, 91.8)), 4.4, 2, 0.6),
-    (((118, 89.6), (127, 90.6), (136, 90.8), (146, 90.2)), 3.6, 2, 0.6),
+# Hair lying on the floor where the long locks land, in strands that each
+# come to a point: forward towards her hands, back under her belly.
+# (centre line, root width, end width); the roots hide under the locks.
+FLOOR_STRANDS = [
+    (((61.6, 86.0), (56, 86.4), (50, 86.0), (44.8, 84.4)), 2.8, 1.5),
+    (((63.4, 87.0), (58, 89.0), (52, 90.2), (45.6, 89.6)), 2.6, 1.4),
+    (((82.6, 86.2), (90, 86.4), (98, 87.0), (105.8, 85.4)), 2.8, 1.5),
+    (((80.4, 87.4), (86, 89.4), (92, 90.8), (99.6, 90.8)), 2.6, 1.4),
 ]
 
 
@@ -160,19 +179,12 @@ def cap(p):
     return out
 
 
-def pool(p, far):
-    """Hair spread over the floor; the tips fade into the floor."""
-    if far:
-        d = ("M44,87.6 C56,85.4 70,85 84,85.4 C102,85.8 118,86.4 132,86 C138,85.8 143,85.2 148,85.8 "
-             "C144,88.4 136,89.8 124,90.4 C104,91.4 80,91.6 62,91 C54,90.6 47,89.6 44,87.6 Z")
-        return path(d, "url(#%spool)" % p)
-    # Where the long locks land the hair heaps a little before it spreads.
-    out = path("M58,88.4 C63,85.6 70,84 76,84 C82,84 89,85.6 94,88.2 C87,90 81,90.8 76,90.8 "
-               "C70,90.8 63,90 58,88.4 Z", "url(#%sheap)" % p)
-    for ctrl, w0, w1, tip in POOL_LOCKS:
-        out += path(svg.ribbon(ctrl, w0, w1, tip=tip, root=0.3), "url(#%spool_lock)" % p, H.HAIR_LINE, 0.35,
-                    'stroke-opacity="0.3"')
-        out += path(svg.centre_line(ctrl, 0.2, 0.7), "none", H.HAIR_SHADE, 0.4, 'stroke-opacity="0.6"')
+def floor_hair(p):
+    """The strands spread on the floor, in the shade under her."""
+    out = ""
+    for ctrl, w0, w1 in FLOOR_STRANDS:
+        out += path(svg.ribbon(ctrl, w0, w1, tip=0.6, root=0.2), "url(#%sfloorlock)" % p, H.HAIR_LINE, 0.5)
+        out += path(svg.centre_line(ctrl, 0.25, 0.7), "none", H.HAIR_HI, 0.5, 'stroke-opacity="0.6"')
     return out
 
 
@@ -189,9 +201,12 @@ def shirt(p):
     near_sleeve = ("M42.5,36.6 C48,35.2 53.4,37.4 54,41.8 C53.8,48 47,62 42.4,79.6 C38.6,81 32.6,81 28.6,80.2 "
                    "C30.4,66 33.6,52 37,43 C38,39.8 40,37.4 42.5,36.6 Z")
     collar = "M51.5,38.4 C55,41 61,41.4 65.8,39 L66.6,41.8 C61,44.8 55,44.4 50.6,41.4 Z"
-    out = path(torso, "url(#%sshirt)" % p, SHIRT_LINE, 0.5)
-    out += path(far_sleeve, "url(#%ssleeve_far)" % p, SHIRT_LINE, 0.5)
-    out += path(near_sleeve, "url(#%sshirt)" % p, SHIRT_LINE, 0.5)
+    # Each part carries a light rim inside its line: on a dark desktop it is
+    # what keeps the dark shirt apart from it, and it parts the arms from
+    # the body in any colour. It lies in the shading, so the tint keeps it.
+    out = svg.rimmed(torso, "url(#%sshirt)" % p, SHIRT_LINE, 0.5, SHIRT_RIM, RIM, p + "rimtorso")
+    out += svg.rimmed(far_sleeve, "url(#%ssleeve_far)" % p, SHIRT_LINE, 0.5, SHIRT_RIM, RIM, p + "rimfar")
+    out += svg.rimmed(near_sleeve, "url(#%sshirt)" % p, SHIRT_LINE, 0.5, SHIRT_RIM, RIM, p + "rimnear")
     # Folds: lighter ridges and darker creases along the arms and the chest.
     out += path("M40,50 C37.8,58 35.6,68 34.2,78", "none", "#b8b8b8", 0.9, 'stroke-opacity="0.7"')
     out += path("M48,48 C45.4,56 43.2,66 41,76", "none", "#3a3a3a", 0.6, 'stroke-opacity="0.7"')
@@ -228,9 +243,14 @@ def skirt_and_near_leg(p):
     return out
 
 
+def ground(p):
+    """What lies on the floor under her and gets no outline."""
+    return shadow(p)
+
+
 def layers(p, eye=0, mouth=0):
     """(below shirt, shirt, above shirt) as SVG fragments."""
-    below = shadow(p) + pool(p, True) + far_leg(p) + hands(p) + neck(p)
-    above = pool(p, False) + curtain(p) + skirt_and_near_leg(p) + cap(p)
+    below = far_leg(p) + hands(p) + neck(p)
+    above = floor_hair(p) + curtain(p) + skirt_and_near_leg(p) + cap(p)
     above += H.head(p, eye, mouth, locks=50.0)
     return below, shirt(p), above

@@ -18,15 +18,22 @@ import zlib
 MODELS = {
     0: dict(size=(150, 99), cloth=(47, 60), cloth_pos=(22, 27), eye=(24, 9), eye_pos=(45, 18),
             mouth=(14, 4), mouth_pos=(51, 27), hole=272, ppm=(7860, 7890),
-            red_min=(1, 10), red_max=(170, 190), red_median=(70, 82)),
+            red_min=(1, 10), red_max=(170, 190), red_median=(70, 82), divisor=100, opacity=7),
     1: dict(size=(158, 126), cloth=(43, 59), cloth_pos=(37, 29), eye=(21, 9), eye_pos=(44, 15),
             mouth=(11, 4), mouth_pos=(51, 24), hole=233, ppm=(2830, 2840),
-            red_min=(1, 15), red_max=(170, 190), red_median=(140, 152)),
+            red_min=(1, 15), red_max=(170, 190), red_median=(140, 152), divisor=150, opacity=5),
 }
 PICTURES = ("body", "cloth", "eye0", "eye1", "eye2", "mouth0", "mouth1")
 CLIPS = {0: 30720, 1: 40960, 2: 45056, 4: 53248, 5: 34816, 6: 51200,
          7: 32768, 8: 28672, 9: 36864, 10: 18432, 11: 26624, 12: 22528}
 DARK_GREY = (66, 66, 66)
+DEFAULT_CLOTH = 10843246          # the settings' default colour, 0x00BBGGRR
+# The wallpapers she must stand out from: Windows' default desktop blue and
+# black. Along her outline something within EDGE_BAND pixels of her edge
+# must reach CONTRAST against each; the outline is where her figure is at
+# least SOLID opaque (her soft shadow is not part of it).
+WALLPAPERS = {"blue": (58, 110, 165), "black": (0, 0, 0)}
+CONTRAST, EDGE_BAND, SOLID = 1.5, 1, 0.75
 
 
 class Fault(Exception):
@@ -327,6 +334,89 @@ def rule_frames_differ(root, model):
                 need(seen[i] != seen[j], "%s and %s are identical" % (group[i], group[j]))
 
 
+def rule_headroom(root, model):
+    """A pixel of air above her crown: nothing of her is cut by the window's
+    top edge."""
+    top = load_png(root, model, "body").pixels()[0]
+    touching = [x for x, p in enumerate(top) if p[3]]
+    need(not touching, "row 0 has alpha up to %d (columns %d..%d)" % (
+        max(top[x][3] for x in touching), touching[0], touching[-1]) if touching else "")
+
+
+def _composed(root, model, colour):
+    """Her frame with open eyes and closed mouth, as the program composes it:
+    body, eye, mouth, then the cloth's red and alpha through the tint.
+    Rows of straight-alpha (r, g, b, a) floats, colour 0..255, alpha 0..1."""
+    g = MODELS[model]
+    out = [[[p[0], p[1], p[2], p[3] / 255] for p in row] for row in load_png(root, model, "body").pixels()]
+
+    def over(pic, x0, y0, f=lambda p: (p[0], p[1], p[2], p[3] / 255 if len(p) == 4 else 1.0)):
+        for y, row in enumerate(pic):
+            for x, p in enumerate(row):
+                r, gr, b, a = f(p)
+                d = out[y0 + y][x0 + x]
+                oa = a + d[3] * (1 - a)
+                if oa > 0:
+                    d[:3] = [(s * a + t * d[3] * (1 - a)) / oa for s, t in zip((r, gr, b), d[:3])]
+                d[3] = oa
+    over(load_png(root, model, "eye0").pixels(), *g["eye_pos"])
+    over(load_png(root, model, "mouth0").pixels(), *g["mouth_pos"])
+    k = [(colour >> s & 255) / g["divisor"] for s in (0, 8, 16)]
+    over(load_png(root, model, "cloth").pixels(), *g["cloth_pos"],
+         f=lambda p: tuple(min(255.0, p[0] * c) for c in k) + (p[3] / 255 * g["opacity"] / 10,))
+    return out
+
+
+def _luminance(rgb):
+    lin = [(c / 255 / 12.92) if c <= 10.31475 else ((c / 255 + 0.055) / 1.055) ** 2.4 for c in rgb]
+    return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2]
+
+
+def _contrast(l1, l2):
+    return (max(l1, l2) + 0.05) / (min(l1, l2) + 0.05)
+
+
+def darkest_picks(root):
+    """The darkest colour the palette offers and its darkest full hue, as
+    0x00BBGGRR: the cloth colours that bring her shirt nearest the dark."""
+    _, _, rows = _bmp(root, "palette.bmp")
+    field = [rows[y][x] for y in range(2, 102) for x in range(2, 102)]
+    pure = [max(rows[y][48:53], key=lambda p: max(p) - min(p)) for y in range(2, 96)]
+    picks = [min(field, key=_luminance), min(pure, key=_luminance)]
+    return [r | g << 8 | b << 16 for r, g, b in picks]
+
+
+def rule_outline_contrast(root, model):
+    """Her edge reads on a blue desktop and on black, in the default colour
+    and in the palette's darkest picks: no stretch of her outline melts
+    into the wallpaper."""
+    faults = []
+    for colour in [DEFAULT_CLOTH] + darkest_picks(root):
+        img = _composed(root, model, colour)
+        h, w = len(img), len(img[0])
+        solid = [[p[3] >= SOLID for p in row] for row in img]
+        edge = [(x, y) for y in range(h) for x in range(w) if solid[y][x] and any(
+            not (0 <= i < w and 0 <= j < h and solid[j][i])
+            for i, j in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)))]
+        need(len(edge) >= 200, "outline of only %d pixels" % len(edge))
+        for name, wall in WALLPAPERS.items():
+            lw = _luminance(wall)
+            seen = [[_contrast(_luminance([c * p[3] + v * (1 - p[3]) for c, v in zip(p[:3], wall)]), lw)
+                     if solid[y][x] else 0.0 for x, p in enumerate(row)] for y, row in enumerate(img)]
+            weak = []
+            for x, y in edge:
+                best = max(seen[j][i] for j in range(max(0, y - EDGE_BAND), min(h, y + EDGE_BAND + 1))
+                           for i in range(max(0, x - EDGE_BAND), min(w, x + EDGE_BAND + 1)))
+                if best < CONTRAST:
+                    weak.append((best, x, y))
+            if weak:
+                best, x, y = min(weak)
+                faults.append("colour %s on %s: %d of %d edge pixels below %.1f:1, weakest %.2f:1 at (%d,%d)" % (
+                    (colour & 255, colour >> 8 & 255, colour >> 16 & 255), name, len(weak), len(edge),
+                    CONTRAST, best, x, y))
+    need(not faults, "; ".join(faults))
+
+
 def _bmp(root, name):
     with open(os.path.join(root, name), "rb") as f:
         return bmp24(f.read())
@@ -459,6 +549,8 @@ for _m in MODELS:
         (_b, "no transparent specks inside her", rule_no_pinholes, (_m,)),
         (_b, "alpha fades softly", rule_soft_edges, (_m,)),
         (_b, "no stray pixels", rule_no_stray_pixels, (_m, "body")),
+        (_b, "headroom above her crown", rule_headroom, (_m,)),
+        (_b, "her outline stands out from blue and black", rule_outline_contrast, (_m,)),
         ("model%d/cloth.png" % _m, "cloth lies over visible body", rule_cloth_overlay, (_m,)),
         ("model%d/cloth.png" % _m, "cloth grey shading and red statistics", rule_cloth_shading, (_m,)),
         ("model%d/cloth.png" % _m, "no stray pixels", rule_no_stray_pixels, (_m, "cloth")),

@@ -31,6 +31,12 @@ CLOTH_RED = {0: (3, 76, 180), 1: (7, 146, 181)}
 OWN_SHIRT = {0: ((22, 23, 34), (54, 56, 78), (118, 120, 150)),
              1: ((150, 153, 170), (220, 222, 230), (250, 250, 252))}
 MODULES = {0: art_model0, 1: art_model1}
+# Her outline, laid round the whole figure (not the shadow) beneath
+# everything she is made of: its width in picture pixels, so a render at
+# another scale keeps it in proportion, and a dark plum that parts her
+# from a blue desktop and still reads as a line on black.
+OUTLINE_WIDTH = 1.2
+OUTLINE_COLOUR = (60, 40, 54)
 
 
 def _ramp(t, stops):
@@ -65,6 +71,7 @@ def build_model(n, out_dir):
         return svg.render(svg.doc(w, h, fragment, defs), w, h)
 
     below_svg, shirt_svg, _ = mod.layers(p)
+    ground = rend(mod.ground(p))
     below = rend(below_svg)
     shirt = rend(shirt_svg)
     above = {}
@@ -77,7 +84,17 @@ def build_model(n, out_dir):
     own = np.concatenate([_ramp(t, OWN_SHIRT[n]) / 255.0 * a[..., None], a[..., None]], axis=-1)
     base = svg.over(own, below)
 
-    frames = {k: svg.reduce(svg.over(v, base)) for k, v in above.items()}
+    # The outline hugs the figure's outer edge only: inner edges keep the
+    # drawing's own lines. The face frames never reach the outer edge.
+    figure = svg.over(above[0, 0], svg.over(shirt, below))[..., 3]
+    reach = svg.reduce1(svg.dilate(figure, OUTLINE_WIDTH * svg.SUPER))
+    # Its outer edge is steepened in the picture's own pixels, so it ends in
+    # one soft pixel rather than two.
+    reach = np.clip((reach - 0.2) / 0.6, 0, 1)
+    line = np.concatenate([np.array(OUTLINE_COLOUR) / 255.0 * reach[..., None], reach[..., None]], axis=-1)
+    under = svg.over(line, svg.reduce(ground))
+
+    frames = {k: svg.over(svg.reduce(svg.over(v, base)), under) for k, v in above.items()}
     body = svg.to_rgba8(frames[0, 0])
 
     ex, ey = g["eye_pos"]

@@ -7,9 +7,16 @@ composed.png shows both models as the program composes them: body, open
 eyes, closed mouth, then the cloth tinted with the default colour through
 the same per-pixel formula the program's colour matrix gives, over a
 desktop-coloured ground, both standing on one taskbar line.
-contact.png shows every picture at 1x and 4x. voice.png draws each clip's
-loudness against the program's talk time and mouth schedule, the nearest
-thing to listening that a picture gives.
+contact.png shows every picture at 1x and 4x. grounds-1x.png and
+grounds-4x.png show both models composed on the wallpapers she must read
+on: light, dark, the desktop blue and a checkerboard that shows her alpha.
+voice.png draws each clip's loudness against the program's talk time and
+mouth schedule, the nearest thing to listening that a picture gives.
+
+    sheets.py --grounds-only ASSETS_DIR OUT_DIR SUFFIX
+
+draws only the two grounds sheets, named with SUFFIX (grounds-1x-before.png,
+say), to set other pictures beside the committed ones.
 """
 import os
 import subprocess
@@ -66,6 +73,50 @@ def flat(img, ground=DESKTOP):
     out[...] = np.array(ground + (255,)) / 255
     over(out, img, 0, 0)
     return out
+
+
+# The wallpapers of the grounds sheets; None is the checkerboard.
+GROUNDS = (("light", (240, 240, 240)), ("dark", (0, 0, 0)), ("blue", DESKTOP), ("checkerboard", None))
+
+
+def checkerboard(h, w, cell):
+    yy, xx = np.mgrid[0:h, 0:w]
+    light = ((yy // cell + xx // cell) % 2 == 0)[..., None]
+    return np.where(light, np.array([1.0, 1.0, 1.0, 1.0]), np.array([0.8, 0.8, 0.8, 1.0]))
+
+
+def grounds_sheet(assets, zoom):
+    """Both models in the default colour, one row each, on every ground,
+    enlarged with hard pixels; the checkerboard is laid at the enlarged
+    size, so its cells stay 8 screen pixels whatever the zoom."""
+    pad = 8 * zoom if zoom < 4 else 16
+    tiles = []
+    for n in (0, 1):
+        her = compose(assets, n)
+        row = []
+        for _, ground in GROUNDS:
+            big = her.repeat(zoom, axis=0).repeat(zoom, axis=1)
+            if ground is None:
+                out = checkerboard(big.shape[0], big.shape[1], 8)
+                over(out, big, 0, 0)
+            else:
+                out = flat(big, ground)
+            row.append(out)
+        tiles.append(row)
+    width = pad + sum(t.shape[1] + pad for t in tiles[1])
+    height = pad + sum(r[0].shape[0] + pad for r in tiles)
+    sheet = np.zeros((height, width, 4))
+    sheet[...] = np.array((0.5, 0.5, 0.5, 1.0))
+    y = pad
+    for row in tiles:
+        x = pad
+        for t in row:
+            # Both models stand on one floor line per row: the bottom row's
+            # tile is the taller one.
+            sheet[y:y + t.shape[0], x:x + t.shape[1]] = t
+            x += tiles[1][0].shape[1] + pad
+        y += row[0].shape[0] + pad
+    return sheet
 
 
 def to_image(arr, zoom=1):
@@ -154,7 +205,15 @@ def voice_sheet(assets):
     return img
 
 
+def write_grounds(assets, out, suffix=""):
+    for zoom in (1, 4):
+        to_image(grounds_sheet(assets, zoom)).save(os.path.join(out, "grounds-%dx%s.png" % (zoom, suffix)))
+
+
 def main():
+    if sys.argv[1:2] == ["--grounds-only"]:
+        write_grounds(*sys.argv[2:5])
+        return
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..")
     out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "..", "..", "docs", "art")
     os.makedirs(out, exist_ok=True)
@@ -162,6 +221,7 @@ def main():
     colours = (geometry.DEFAULT_CLOTH_COLOUR, 0x009090F0, 0x0070C070, 0x00FFFFFF)
     to_image(composed_sheet(assets, colours), 3).save(os.path.join(out, "composed-3x.png"))
     contact_sheet(assets).save(os.path.join(out, "contact.png"))
+    write_grounds(assets, out)
     voice_sheet(assets).save(os.path.join(out, "voice.png"))
 
 

@@ -42,6 +42,26 @@ def reduce(img, scale=SUPER):
     return img.reshape(h, scale, w, scale, 4).mean(axis=(1, 3))
 
 
+def dilate(alpha, radius):
+    """Grey-level dilation of an alpha plane by a disc of `radius` of its own
+    pixels: each pixel takes the largest alpha within that distance."""
+    r = int(radius)
+    h, w = alpha.shape
+    pad = np.zeros((h + 2 * r, w + 2 * r))
+    pad[r:r + h, r:r + w] = alpha
+    out = alpha.copy()
+    for dy in range(-r, r + 1):
+        for dx in range(-r, r + 1):
+            if dx * dx + dy * dy <= radius * radius and (dx or dy):
+                np.maximum(out, pad[r + dy:r + dy + h, r + dx:r + dx + w], out=out)
+    return out
+
+
+def reduce1(plane, scale=SUPER):
+    h, w = plane.shape[0] // scale, plane.shape[1] // scale
+    return plane.reshape(h, scale, w, scale).mean(axis=(1, 3))
+
+
 def to_rgba8(pre):
     """Premultiplied float -> straight 8-bit RGBA; colour of alpha-0 pixels is 0."""
     a = pre[..., 3:4]
@@ -57,6 +77,28 @@ def path(d, fill="none", stroke=None, sw=None, extra=""):
     if stroke:
         s += ' stroke="%s" stroke-width="%s" stroke-linejoin="round" stroke-linecap="round"' % (stroke, sw)
     return s + " %s/>" % extra
+
+
+def rimmed(d, fill, line, lw, rim, rw, clip_id, extra=""):
+    """A filled shape with a light band of width rw just inside its edge and
+    its line on top; the band is a stroke clipped to the shape, so it hugs
+    the edge however the shape curves."""
+    out = '<clipPath id="%s">%s</clipPath>' % (clip_id, path(d))
+    out += path(d, fill, extra=extra)
+    out += '<g clip-path="url(#%s)">%s</g>' % (clip_id, path(d, "none", rim, 2 * rw))
+    return out + path(d, "none", line, lw)
+
+
+def capsule(x0, y0, x1, y1, w):
+    """A finger or a toe: a band of width w from (x0, y0) to (x1, y1) with
+    round ends."""
+    import math
+    dx, dy = x1 - x0, y1 - y0
+    n = math.hypot(dx, dy) or 1.0
+    nx, ny = -dy / n * w / 2, dx / n * w / 2
+    r = w / 2
+    return ("M%.2f,%.2f L%.2f,%.2f A%.2f,%.2f 0 0 1 %.2f,%.2f L%.2f,%.2f A%.2f,%.2f 0 0 1 %.2f,%.2f Z" % (
+        x0 + nx, y0 + ny, x1 + nx, y1 + ny, r, r, x1 - nx, y1 - ny, x0 - nx, y0 - ny, r, r, x0 + nx, y0 + ny))
 
 
 def lin(id_, x1, y1, x2, y2, stops):

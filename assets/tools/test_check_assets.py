@@ -78,6 +78,15 @@ def _lighten(rows):
                 px[0] = px[1] = px[2] = min(255, px[0] + 40)
 
 
+def _darken(rows):
+    """The cloth's shading flattened to its darkest red: the tint can no
+    longer light the rim along the shirt."""
+    for row in rows:
+        for px in row:
+            if px[3]:
+                px[0] = px[1] = px[2] = 3
+
+
 def _page_with_fixed_crc(data, at, value, fmt):
     """Patch a field inside an Ogg page and reseal the page's checksum, so
     only the field's meaning can give the fault away."""
@@ -108,6 +117,9 @@ CASES = [
      edit_png("model0/body.png", lambda r: _set(r, 35, 60, (0, 0, 0, 0)))),
     ("cloth over the desktop", C.rule_cloth_overlay, (0,), _cloth_over_nothing),
     ("cloth shading off centre", C.rule_cloth_shading, (0,), edit_png("model0/cloth.png", _lighten)),
+    ("shirt without its light rim", C.rule_outline_contrast, (0,), edit_png("model0/cloth.png", _darken)),
+    ("crown touching the top edge", C.rule_headroom, (1,),
+     edit_png("model1/body.png", lambda r: _set(r, 55, 0, (120, 80, 40, 200)))),
     ("eye frame with alpha", C.rule_png_format, (1, "eye0"),
      edit_png("model1/eye0.png", lambda r: [px.append(255) for row in r for px in row], channels=4)),
     ("model 0 stored at 72 dpi", C.rule_png_format, (0, "mouth1"), edit_png("model0/mouth1.png", lambda r: None,

@@ -33,6 +33,17 @@ ANCHOR_OFFSET = {0: (2, 11), 1: (11, 27)}
 CLOTH_POS = {0: (22, 27)}
 
 
+def true_colour_spot(look):
+    """A pixel of her shirt that the tint draws in the chosen colour itself
+    (its cloth red is the divisor), with opaque cloth all round it: there a
+    picked colour shows as plainly as the art lets it."""
+    cloth, div = look.cloth, look.g["tint_divisor"]
+    inner = [(abs(cloth[y][x][0] - div), x, y) for y in range(1, len(cloth) - 1)
+             for x in range(1, len(cloth[0]) - 1)
+             if all(cloth[y + j][x + i][3] == 255 for i in (-1, 0, 1) for j in (-1, 0, 1))]
+    return min(inner)[1:]
+
+
 def client_origin(w):
     border = (w.width - w.client[0]) // 2
     return (w.left + border, w.bottom - border - w.client[1])
@@ -110,7 +121,8 @@ class Options(e2e.TestCase):
             tab_stops = [c.id for c in self.s.controls(dialog.hwnd) if c.id in (2, 4, 8, 10, 12, 13, 14, 15)]
             self.assertEqual(tab_stops, [n for n in CREATION_ORDER if n in (2, 4, 8, 10, 12, 13, 14, 15)])
 
-        cloth = (her.left + CLOTH_POS[0][0] + 20, her.top + CLOTH_POS[0][1] + 30)
+        cloth = true_colour_spot(journey.Look(0))
+        cloth = (her.left + CLOTH_POS[0][0] + cloth[0], her.top + CLOTH_POS[0][1] + cloth[1])
         before = self.rgb(*cloth)
 
         # The palette opens beside the dialog and follows it.
