@@ -1,6 +1,7 @@
 # Proves the rules the program relies on (sizes, formats, the face hole, the
-# cloth overlay and shading, the palette, the icon, the clips) on the
-# committed asset files, and that the checker itself notices broken files.
+# cloth overlay and shading, her headroom and her outline's contrast, the
+# palette, the icon, the clips) on the committed asset files, and that the
+# checker itself notices broken files.
 # Needs only a plain python3: none of the tools that made the files.
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)
