@@ -21,7 +21,18 @@ enum ModelPicture {
     PicturesPerModel = 7
 };
 
-Blob ModelPictureData(int32_t model, int32_t picture);  // empty for other models
+// Each model's pictures come in two sets drawn from the same sources: its
+// own size, and twice that for screens scaled above 100 %; every position
+// and size of a set is the 1x one times its scale.
+enum PictureSet {
+    PictureSet1x = 0,
+    PictureSet2x = 1,
+    PictureSets = 2
+};
+const int32_t PictureSetScale[PictureSets] = {1, 2};
+
+Blob ModelPictureData(int32_t model, int32_t picture);  // the 1x set; empty for other models
+Blob ModelPictureData(int32_t model, int32_t picture, int32_t set);  // empty for other sets too
 Blob ClipData(int32_t sound);                            // empty for 3, 13, 14
 Blob AboutBitmapData();
 Blob PaletteBitmapData();

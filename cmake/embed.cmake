@@ -18,11 +18,17 @@ foreach(f ${NOPI_ASSET_FILES})
 endforeach()
 
 string(APPEND body "
-static const Blob Models[2][PicturesPerModel] = {
-    {{Asset0, sizeof Asset0}, {Asset1, sizeof Asset1}, {Asset2, sizeof Asset2}, {Asset3, sizeof Asset3},
-     {Asset4, sizeof Asset4}, {Asset5, sizeof Asset5}, {Asset6, sizeof Asset6}},
-    {{Asset7, sizeof Asset7}, {Asset8, sizeof Asset8}, {Asset9, sizeof Asset9}, {Asset10, sizeof Asset10},
-     {Asset11, sizeof Asset11}, {Asset12, sizeof Asset12}, {Asset13, sizeof Asset13}}};
+static const Blob Models[PictureSets][2][PicturesPerModel] = {
+    {{{Asset0, sizeof Asset0}, {Asset1, sizeof Asset1}, {Asset2, sizeof Asset2}, {Asset3, sizeof Asset3},
+      {Asset4, sizeof Asset4}, {Asset5, sizeof Asset5}, {Asset6, sizeof Asset6}},
+     {{Asset7, sizeof Asset7}, {Asset8, sizeof Asset8}, {Asset9, sizeof Asset9}, {Asset10, sizeof Asset10},
+      {Asset11, sizeof Asset11}, {Asset12, sizeof Asset12}, {Asset13, sizeof Asset13}}},
+    {{{Asset29, sizeof Asset29}, {Asset30, sizeof Asset30}, {Asset31, sizeof Asset31},
+      {Asset32, sizeof Asset32}, {Asset33, sizeof Asset33}, {Asset34, sizeof Asset34},
+      {Asset35, sizeof Asset35}},
+     {{Asset36, sizeof Asset36}, {Asset37, sizeof Asset37}, {Asset38, sizeof Asset38},
+      {Asset39, sizeof Asset39}, {Asset40, sizeof Asset40}, {Asset41, sizeof Asset41},
+      {Asset42, sizeof Asset42}}}};
 
 // By sound number; 3, 13 and 14 have no clip.
 static const Blob Clips[15] = {
@@ -32,9 +38,13 @@ static const Blob Clips[15] = {
     {Asset23, sizeof Asset23}, {Asset24, sizeof Asset24}, {Asset25, sizeof Asset25}, {0, 0}, {0, 0}};
 
 Blob ModelPictureData(int32_t model, int32_t picture) {
-    if (model < 0 || model > 1 || picture < 0 || picture >= PicturesPerModel)
+    return ModelPictureData(model, picture, PictureSet1x);
+}
+
+Blob ModelPictureData(int32_t model, int32_t picture, int32_t set) {
+    if (model < 0 || model > 1 || picture < 0 || picture >= PicturesPerModel || set < 0 || set >= PictureSets)
         return Blob{0, 0};
-    return Models[model][picture];
+    return Models[set][model][picture];
 }
 
 Blob ClipData(int32_t sound) {

@@ -24,6 +24,19 @@ MODELS = {
             red_min=(1, 15), red_max=(170, 190), red_median=(140, 152), divisor=150, opacity=5),
 }
 PICTURES = ("body", "cloth", "eye0", "eye1", "eye2", "mouth0", "mouth1")
+# Every model comes in two sets: its own size in modelN/, and twice the size
+# in modelN/2x/ for screens scaled above 100 %. Each rule holds in both,
+# with every position, size and resolution times the set's scale and every
+# count of pixels times its square.
+SETS = {1: "", 2: "2x"}
+
+
+def geom(model, k):
+    g = dict(MODELS[model])
+    for key in ("size", "cloth", "cloth_pos", "eye", "eye_pos", "mouth", "mouth_pos", "ppm"):
+        g[key] = tuple(v * k for v in g[key])
+    g["hole"] = MODELS[model]["hole"] * k * k
+    return g
 CLIPS = {0: 30720, 1: 40960, 2: 45056, 4: 53248, 5: 34816, 6: 51200,
          7: 32768, 8: 28672, 9: 36864, 10: 18432, 11: 26624, 12: 22528}
 DARK_GREY = (66, 66, 66)
@@ -201,14 +214,18 @@ def ogg_packets(pages, limit):
 
 
 # ---------------------------------------------------------------- rules
-def load_png(root, model, pic):
-    with open(os.path.join(root, "model%d" % model, pic + ".png"), "rb") as f:
+def png_path(model, pic, k=1):
+    return os.path.join("model%d" % model, SETS[k], pic + ".png")
+
+
+def load_png(root, model, pic, k=1):
+    with open(os.path.join(root, png_path(model, pic, k)), "rb") as f:
         return Png(f.read())
 
 
-def rule_png_format(root, model, pic):
-    png = load_png(root, model, pic)
-    g = MODELS[model]
+def rule_png_format(root, model, pic, k=1):
+    png = load_png(root, model, pic, k)
+    g = geom(model, k)
     want = {"body": g["size"], "cloth": g["cloth"]}.get(pic, g["eye"] if pic.startswith("eye") else g["mouth"])
     need((png.width, png.height) == want, "size %dx%d, want %dx%d" % (png.width, png.height, *want))
     need(png.depth == 8, "bit depth %d, want 8" % png.depth)
@@ -223,18 +240,18 @@ def rule_png_format(root, model, pic):
     png.pixels()  # proves the data decompresses and unfilters to the right length
 
 
-def _rects(model):
-    g = MODELS[model]
+def _rects(model, k=1):
+    g = geom(model, k)
     out = set()
     for (x0, y0), (w, h) in ((g["eye_pos"], g["eye"]), (g["mouth_pos"], g["mouth"])):
         out |= {(x, y) for x in range(x0, x0 + w) for y in range(y0, y0 + h)}
     return out
 
 
-def rule_face_hole(root, model):
-    rows = load_png(root, model, "body").pixels()
-    hole = _rects(model)
-    need(len(hole) == MODELS[model]["hole"], "rectangles overlap: %d pixels" % len(hole))
+def rule_face_hole(root, model, k=1):
+    rows = load_png(root, model, "body", k).pixels()
+    hole = _rects(model, k)
+    need(len(hole) == geom(model, k)["hole"], "rectangles overlap: %d pixels" % len(hole))
     xs = [x for x, _ in hole]
     ys = [y for _, y in hole]
     # The ring one pixel around the hole must be solid, or the opaque face
@@ -248,12 +265,12 @@ def rule_face_hole(root, model):
                 need(a == 255, "pixel (%d,%d) beside the face hole has alpha %d, want 255" % (x, y, a))
 
 
-def rule_no_pinholes(root, model):
+def rule_no_pinholes(root, model, k=1):
     """Apart from the face hole, every fully transparent patch inside her
     outline is a real gap (between arm and body, say), not a speck."""
-    rows = load_png(root, model, "body").pixels()
-    w, h = MODELS[model]["size"]
-    hole = _rects(model)
+    rows = load_png(root, model, "body", k).pixels()
+    w, h = geom(model, k)["size"]
+    hole = _rects(model, k)
     seen = set()
     for y0 in range(h):
         for x0 in range(w):
@@ -270,11 +287,11 @@ def rule_no_pinholes(root, model):
                             and rows[n[1]][n[0]][3] == 0):
                         seen.add(n)
                         stack.append(n)
-            need(border or patch >= 40, "enclosed transparent speck of %d pixels at (%d,%d)" % (patch, x0, y0))
+            need(border or patch >= 40 * k * k, "enclosed transparent speck of %d pixels at (%d,%d)" % (patch, x0, y0))
 
 
-def rule_no_stray_pixels(root, model, pic):
-    rows = load_png(root, model, pic).pixels()
+def rule_no_stray_pixels(root, model, pic, k=1):
+    rows = load_png(root, model, pic, k).pixels()
     h, w = len(rows), len(rows[0])
     for y in range(h):
         for x in range(w):
@@ -286,22 +303,22 @@ def rule_no_stray_pixels(root, model, pic):
                 need(any(near), "isolated solid pixel at (%d,%d)" % (x, y))
 
 
-def rule_soft_edges(root, model):
+def rule_soft_edges(root, model, k=1):
     """Hair tips and shadow fade: a real alpha ramp, not a cut-out."""
-    rows = load_png(root, model, "body").pixels()
+    rows = load_png(root, model, "body", k).pixels()
     alphas = [p[3] for r in rows for p in r]
     partial = sum(1 for a in alphas if 0 < a < 255)
     solid = sum(1 for a in alphas if a == 255)
-    need(partial >= 300, "only %d half-transparent pixels" % partial)
-    need(solid >= 2000, "only %d solid pixels" % solid)
+    need(partial >= 300 * k * k, "only %d half-transparent pixels" % partial)
+    need(solid >= 2000 * k * k, "only %d solid pixels" % solid)
     bands = {a // 32 for a in alphas if 0 < a < 255}
     need(len(bands) == 8, "alpha ramp uses only %d of 8 levels bands" % len(bands))
 
 
-def rule_cloth_overlay(root, model):
-    g = MODELS[model]
-    body = load_png(root, model, "body").pixels()
-    cloth = load_png(root, model, "cloth").pixels()
+def rule_cloth_overlay(root, model, k=1):
+    g = geom(model, k)
+    body = load_png(root, model, "body", k).pixels()
+    cloth = load_png(root, model, "cloth", k).pixels()
     cx, cy = g["cloth_pos"]
     bw, bh = g["size"]
     for y, row in enumerate(cloth):
@@ -312,11 +329,11 @@ def rule_cloth_overlay(root, model):
                      "cloth pixel (%d,%d) lies over a transparent body pixel (%d,%d)" % (x, y, bx, by))
 
 
-def rule_cloth_shading(root, model):
-    g = MODELS[model]
-    cloth = load_png(root, model, "cloth").pixels()
+def rule_cloth_shading(root, model, k=1):
+    g = geom(model, k)
+    cloth = load_png(root, model, "cloth", k).pixels()
     vis = [p for row in cloth for p in row if p[3]]
-    need(len(vis) >= 600, "only %d visible cloth pixels" % len(vis))
+    need(len(vis) >= 600 * k * k, "only %d visible cloth pixels" % len(vis))
     # The program reads only red; equal channels keep it a plain grey picture.
     need(all(p[0] == p[1] == p[2] for p in vis), "visible cloth pixels are not grey")
     reds = sorted(p[0] for p in vis)
@@ -326,29 +343,29 @@ def rule_cloth_shading(root, model):
         need(lo <= value <= hi, "%s %d outside %d..%d" % (name, value, lo, hi))
 
 
-def rule_frames_differ(root, model):
+def rule_frames_differ(root, model, k=1):
     for group in (("eye0", "eye1", "eye2"), ("mouth0", "mouth1")):
-        seen = [load_png(root, model, p).pixels() for p in group]
+        seen = [load_png(root, model, p, k).pixels() for p in group]
         for i in range(len(seen)):
             for j in range(i + 1, len(seen)):
                 need(seen[i] != seen[j], "%s and %s are identical" % (group[i], group[j]))
 
 
-def rule_headroom(root, model):
+def rule_headroom(root, model, k=1):
     """A pixel of air above her crown: nothing of her is cut by the window's
     top edge."""
-    top = load_png(root, model, "body").pixels()[0]
+    top = load_png(root, model, "body", k).pixels()[0]
     touching = [x for x, p in enumerate(top) if p[3]]
     need(not touching, "row 0 has alpha up to %d (columns %d..%d)" % (
         max(top[x][3] for x in touching), touching[0], touching[-1]) if touching else "")
 
 
-def _composed(root, model, colour):
+def _composed(root, model, colour, k=1):
     """Her frame with open eyes and closed mouth, as the program composes it:
     body, eye, mouth, then the cloth's red and alpha through the tint.
     Rows of straight-alpha (r, g, b, a) floats, colour 0..255, alpha 0..1."""
-    g = MODELS[model]
-    out = [[[p[0], p[1], p[2], p[3] / 255] for p in row] for row in load_png(root, model, "body").pixels()]
+    g = geom(model, k)
+    out = [[[p[0], p[1], p[2], p[3] / 255] for p in row] for row in load_png(root, model, "body", k).pixels()]
 
     def over(pic, x0, y0, f=lambda p: (p[0], p[1], p[2], p[3] / 255 if len(p) == 4 else 1.0)):
         for y, row in enumerate(pic):
@@ -359,11 +376,11 @@ def _composed(root, model, colour):
                 if oa > 0:
                     d[:3] = [(s * a + t * d[3] * (1 - a)) / oa for s, t in zip((r, gr, b), d[:3])]
                 d[3] = oa
-    over(load_png(root, model, "eye0").pixels(), *g["eye_pos"])
-    over(load_png(root, model, "mouth0").pixels(), *g["mouth_pos"])
-    k = [(colour >> s & 255) / g["divisor"] for s in (0, 8, 16)]
-    over(load_png(root, model, "cloth").pixels(), *g["cloth_pos"],
-         f=lambda p: tuple(min(255.0, p[0] * c) for c in k) + (p[3] / 255 * g["opacity"] / 10,))
+    over(load_png(root, model, "eye0", k).pixels(), *g["eye_pos"])
+    over(load_png(root, model, "mouth0", k).pixels(), *g["mouth_pos"])
+    tint = [(colour >> s & 255) / g["divisor"] for s in (0, 8, 16)]
+    over(load_png(root, model, "cloth", k).pixels(), *g["cloth_pos"],
+         f=lambda p: tuple(min(255.0, p[0] * c) for c in tint) + (p[3] / 255 * g["opacity"] / 10,))
     return out
 
 
@@ -386,19 +403,20 @@ def darkest_picks(root):
     return [r | g << 8 | b << 16 for r, g, b in picks]
 
 
-def rule_outline_contrast(root, model):
+def rule_outline_contrast(root, model, k=1):
     """Her edge reads on a blue desktop and on black, in the default colour
     and in the palette's darkest picks: no stretch of her outline melts
-    into the wallpaper."""
+    into the wallpaper. At 2x the band stays one pixel: half as wide on
+    the screen, so the rule is only stricter there."""
     faults = []
     for colour in [DEFAULT_CLOTH] + darkest_picks(root):
-        img = _composed(root, model, colour)
+        img = _composed(root, model, colour, k)
         h, w = len(img), len(img[0])
         solid = [[p[3] >= SOLID for p in row] for row in img]
         edge = [(x, y) for y in range(h) for x in range(w) if solid[y][x] and any(
             not (0 <= i < w and 0 <= j < h and solid[j][i])
             for i, j in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)))]
-        need(len(edge) >= 200, "outline of only %d pixels" % len(edge))
+        need(len(edge) >= 200 * k, "outline of only %d pixels" % len(edge))
         for name, wall in WALLPAPERS.items():
             lw = _luminance(wall)
             seen = [[_contrast(_luminance([c * p[3] + v * (1 - p[3]) for c, v in zip(p[:3], wall)]), lw)
@@ -529,7 +547,7 @@ def rule_clip(root, sound):
 
 
 def rule_file_set(root):
-    want = {os.path.join("model%d" % m, p + ".png") for m in MODELS for p in PICTURES}
+    want = {png_path(m, p, k) for m in MODELS for p in PICTURES for k in SETS}
     want |= {"about.bmp", "palette.bmp", "tray.ico"}
     want |= {os.path.join("voice", "clip%02d.ogg" % s) for s in CLIPS}
     missing = sorted(p for p in want if not os.path.isfile(os.path.join(root, p)))
@@ -541,21 +559,22 @@ def rule_file_set(root):
 
 RULES = [("(all)", "fixed file names", rule_file_set, ())]
 for _m in MODELS:
-    for _p in PICTURES:
-        RULES.append(("model%d/%s.png" % (_m, _p), "PNG format, size and pHYs", rule_png_format, (_m, _p)))
-    _b = "model%d/body.png" % _m
-    RULES += [
-        (_b, "face hole is exactly the eye and mouth rectangles", rule_face_hole, (_m,)),
-        (_b, "no transparent specks inside her", rule_no_pinholes, (_m,)),
-        (_b, "alpha fades softly", rule_soft_edges, (_m,)),
-        (_b, "no stray pixels", rule_no_stray_pixels, (_m, "body")),
-        (_b, "headroom above her crown", rule_headroom, (_m,)),
-        (_b, "her outline stands out from blue and black", rule_outline_contrast, (_m,)),
-        ("model%d/cloth.png" % _m, "cloth lies over visible body", rule_cloth_overlay, (_m,)),
-        ("model%d/cloth.png" % _m, "cloth grey shading and red statistics", rule_cloth_shading, (_m,)),
-        ("model%d/cloth.png" % _m, "no stray pixels", rule_no_stray_pixels, (_m, "cloth")),
-        ("model%d/eye*,mouth*" % _m, "animation frames differ", rule_frames_differ, (_m,)),
-    ]
+    for _k in SETS:
+        for _p in PICTURES:
+            RULES.append((png_path(_m, _p, _k), "PNG format, size and pHYs", rule_png_format, (_m, _p, _k)))
+        _b, _c = png_path(_m, "body", _k), png_path(_m, "cloth", _k)
+        RULES += [
+            (_b, "face hole is exactly the eye and mouth rectangles", rule_face_hole, (_m, _k)),
+            (_b, "no transparent specks inside her", rule_no_pinholes, (_m, _k)),
+            (_b, "alpha fades softly", rule_soft_edges, (_m, _k)),
+            (_b, "no stray pixels", rule_no_stray_pixels, (_m, "body", _k)),
+            (_b, "headroom above her crown", rule_headroom, (_m, _k)),
+            (_b, "her outline stands out from blue and black", rule_outline_contrast, (_m, _k)),
+            (_c, "cloth lies over visible body", rule_cloth_overlay, (_m, _k)),
+            (_c, "cloth grey shading and red statistics", rule_cloth_shading, (_m, _k)),
+            (_c, "no stray pixels", rule_no_stray_pixels, (_m, "cloth", _k)),
+            (png_path(_m, "eye*,mouth*", _k), "animation frames differ", rule_frames_differ, (_m, _k)),
+        ]
 RULES += [
     ("about.bmp", "24-bit BMP, frame, band, colours", rule_about, ()),
     ("palette.bmp", "24-bit BMP, frame, hue field, grey ramp", rule_palette, ()),

@@ -13,6 +13,20 @@ MODELS = {
             tint_divisor=150, cloth_opacity=5, ppm=2835, anchor_offset=(11, 27)),
 }
 
+
+
+def scaled(n, k):
+    """Model n's table for its pictures rendered at k times the size: every
+    position and size times k, and k times the pixels per metre, so the
+    stored resolution still says how large she is in inches."""
+    g = dict(MODELS[n])
+    for key in ("size", "cloth_pos", "cloth_size", "eye_pos", "eye_size", "mouth_pos", "mouth_size",
+                "anchor_offset"):
+        g[key] = tuple(v * k for v in g[key])
+    g["ppm"] = MODELS[n]["ppm"] * k
+    return g
+
+
 DEFAULT_CLOTH_COLOUR = 10843246  # 0x00BBGGRR
 
 ABOUT_SIZE = (266, 105)

@@ -3,6 +3,10 @@
 
     make_pictures.py [OUT_DIR]     (default: the assets directory)
 
+Each model is rendered twice: at its own size into modelN/, and at twice
+its size into modelN/2x/, from the same drawing, for screens that show
+her larger than 100 %.
+
 Needs Debian's rsvg-convert, python3-numpy and python3-pil. The files are
 written by formats.py, so their bytes depend only on the drawing and on
 rsvg's rasteriser.
@@ -31,6 +35,8 @@ CLOTH_RED = {0: (3, 76, 180), 1: (7, 146, 181)}
 OWN_SHIRT = {0: ((22, 23, 34), (54, 56, 78), (118, 120, 150)),
              1: ((150, 153, 170), (220, 222, 230), (250, 250, 252))}
 MODULES = {0: art_model0, 1: art_model1}
+# The render scales of the model sets, each written to its own folder.
+SCALES = {1: "", 2: "2x"}
 # Her outline, laid round the whole figure (not the shadow) beneath
 # everything she is made of: its width in picture pixels, so a render at
 # another scale keeps it in proportion, and a dark plum that parts her
@@ -60,15 +66,43 @@ def _normalise(lum, mask):
                             0.5 + 0.5 * (lum - med) / max(hi - med, 1e-9)), 0, 1)
 
 
-def build_model(n, out_dir):
-    g = geometry.MODELS[n]
+def _pockets(clear, below):
+    """The patches of `clear` pixels (4-connected) that do not touch the
+    picture's edge and have fewer than `below` pixels."""
+    h, w = clear.shape
+    out = np.zeros_like(clear)
+    seen = np.zeros_like(clear)
+    for y0, x0 in zip(*np.nonzero(clear)):
+        if seen[y0, x0]:
+            continue
+        patch, stack, edge = [], [(y0, x0)], False
+        seen[y0, x0] = True
+        while stack:
+            y, x = stack.pop()
+            patch.append((y, x))
+            edge |= x in (0, w - 1) or y in (0, h - 1)
+            for j, i in ((y + 1, x), (y - 1, x), (y, x + 1), (y, x - 1)):
+                if 0 <= j < h and 0 <= i < w and clear[j, i] and not seen[j, i]:
+                    seen[j, i] = True
+                    stack.append((j, i))
+        if not edge and len(patch) < below:
+            for y, x in patch:
+                out[y, x] = True
+    return out
+
+
+def build_model(n, out_dir, k=1):
+    """Model n rendered at k times its size: the drawing stays in the 1x
+    coordinates, and every rectangle and width below is taken times k, so
+    the face hole, the frames and the cloth keep their rules at any k."""
+    g = geometry.scaled(n, k)
     mod = MODULES[n]
     w, h = g["size"]
     p = "m%d" % n
     defs = mod.defs(p)
 
     def rend(fragment):
-        return svg.render(svg.doc(w, h, fragment, defs), w, h)
+        return svg.render(svg.doc(w // k, h // k, fragment, defs), w, h)
 
     below_svg, shirt_svg, _ = mod.layers(p)
     ground = rend(mod.ground(p))
@@ -87,14 +121,26 @@ def build_model(n, out_dir):
     # The outline hugs the figure's outer edge only: inner edges keep the
     # drawing's own lines. The face frames never reach the outer edge.
     figure = svg.over(above[0, 0], svg.over(shirt, below))[..., 3]
-    reach = svg.reduce1(svg.dilate(figure, OUTLINE_WIDTH * svg.SUPER))
+    reach = svg.reduce1(svg.dilate(figure, OUTLINE_WIDTH * k * svg.SUPER))
     # Its outer edge is steepened in the picture's own pixels, so it ends in
-    # one soft pixel rather than two.
+    # one soft pixel rather than two (at 2x: in one of the finer pixels).
     reach = np.clip((reach - 0.2) / 0.6, 0, 1)
-    line = np.concatenate([np.array(OUTLINE_COLOUR) / 255.0 * reach[..., None], reach[..., None]], axis=-1)
-    under = svg.over(line, svg.reduce(ground))
+    ground1 = svg.reduce(ground)
 
-    frames = {k: svg.over(svg.reduce(svg.over(v, base)), under) for k, v in above.items()}
+    def compose(reach):
+        line = np.concatenate([np.array(OUTLINE_COLOUR) / 255.0 * reach[..., None], reach[..., None]], axis=-1)
+        under = svg.over(line, ground1)
+        return {key: svg.over(svg.reduce(svg.over(v, base)), under) for key, v in above.items()}
+
+    frames = compose(reach)
+    # Where the outlines of two lock tips meet they can close off a pocket
+    # the dilation does not reach. Smaller than one pixel of the 1x set,
+    # such a pocket is only the finer render's, a see-through speck in her:
+    # the outline fills it.
+    specks = _pockets(svg.to_rgba8(frames[0, 0])[..., 3] == 0, k * k)
+    if specks.any():
+        reach[specks] = 1.0
+        frames = compose(reach)
     body = svg.to_rgba8(frames[0, 0])
 
     ex, ey = g["eye_pos"]
@@ -109,7 +155,7 @@ def build_model(n, out_dir):
     ring[ys.min() - 1:ys.max() + 2, xs.min() - 1:xs.max() + 2] = True
     ring &= ~hole
     if (body[ring, 3] < 255).any() or (body[hole, 3] < 255).any():
-        raise SystemExit("model %d: the face does not cover its frames and their border" % n)
+        raise SystemExit("model %d at %dx: the face does not cover its frames and their border" % (n, k))
     body[hole] = 0
 
     def frame(img, x, y, fw, fh):
@@ -117,10 +163,10 @@ def build_model(n, out_dir):
         # The frames are stored without alpha: any see-through pixel here
         # would turn solid on screen and show as a seam.
         if (crop[..., 3] < 255).any():
-            raise SystemExit("model %d: a face frame at (%d,%d) is not opaque" % (n, x, y))
+            raise SystemExit("model %d at %dx: a face frame at (%d,%d) is not opaque" % (n, k, x, y))
         return np.ascontiguousarray(crop[..., :3])
 
-    d = os.path.join(out_dir, "model%d" % n)
+    d = os.path.join(out_dir, "model%d" % n, SCALES[k])
     os.makedirs(d, exist_ok=True)
     ppm = g["ppm"]
     save = lambda name, arr, ch: open(os.path.join(d, name), "wb").write(
@@ -140,7 +186,7 @@ def build_model(n, out_dir):
     outside = vis.copy()
     outside[cy:cy + ch, cx:cx + cw] = 0
     if outside.max() > 0.5 / 255:
-        raise SystemExit("model %d: visible shirt outside the cloth rectangle" % n)
+        raise SystemExit("model %d at %dx: visible shirt outside the cloth rectangle" % (n, k))
     alpha = np.round(vis[cy:cy + ch, cx:cx + cw] * 255).astype(int)
     alpha = np.minimum(alpha, body[cy:cy + ch, cx:cx + cw, 3])
     lum1 = lum1[cy:cy + ch, cx:cx + cw]
@@ -173,7 +219,8 @@ def build_palette(out_dir):
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..")
     for n in (0, 1):
-        build_model(n, out_dir)
+        for k in SCALES:
+            build_model(n, out_dir, k)
     build_about(out_dir)
     build_icon(out_dir)
     build_palette(out_dir)

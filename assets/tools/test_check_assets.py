@@ -113,6 +113,10 @@ CASES = [
      edit_png("model0/body.png", lambda r: _set(r, 50, 20, (255, 230, 220, 255)))),
     ("transparent pixel beside the hole", C.rule_face_hole, (1,),
      edit_png("model1/body.png", lambda r: _set(r, 43, 18, (0, 0, 0, 0)))),
+    # The 2x set keeps the 1x rules: here a pixel of the ring, which at 2x is
+    # half as wide as at 1x, left see-through beside the eyes.
+    ("transparent pixel beside the 2x hole", C.rule_face_hole, (0, 2),
+     edit_png("model0/2x/body.png", lambda r: _set(r, 89, 40, (0, 0, 0, 0)))),
     ("pinhole in her shirt", C.rule_no_pinholes, (0,),
      edit_png("model0/body.png", lambda r: _set(r, 35, 60, (0, 0, 0, 0)))),
     ("cloth over the desktop", C.rule_cloth_overlay, (0,), _cloth_over_nothing),
