@@ -7,10 +7,15 @@ and the rule, and all rules run so one report shows every fault.
 
 Usage: check_assets.py [ASSETS_DIR]
 """
+import hashlib
 import os
 import struct
 import sys
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import vorbis  # noqa: E402
+import voice_measure as V  # noqa: E402
 
 # ---------------------------------------------------------------- constants
 # Restated here on purpose instead of imported from the generator: a slip in
@@ -47,6 +52,20 @@ DEFAULT_CLOTH = 10843246          # the settings' default colour, 0x00BBGGRR
 # least SOLID opaque (her soft shadow is not part of it).
 WALLPAPERS = {"blue": (58, 110, 165), "black": (0, 0, 0)}
 CONTRAST, EDGE_BAND, SOLID = 1.5, 1, 0.75
+# sound: (talk time in ms, lip-sync durations, open first), as the
+# program's clip table has them.
+CLIP_TABLE = {0: (697, ()), 1: (929, (340, 40, 185, 20, 120, 45, 179)), 2: (1000, (364, 25, 331, 40, 240)),
+              4: (1150, (630, 20, 112, 30, 358)), 5: (800, (450, 25, 325)), 6: (1152, ()), 7: (760, ()),
+              8: (640, ()), 9: (836, ()), 10: (278, ()), 11: (351, ()), 12: (515, ())}
+# What her voice must do, in the measures of voice_measure.py.
+PEAK_DBFS = -1.0        # highest sample
+SIDE_DB = -40.0         # the two channels carry one voice
+SILENT_OPEN_MS = 60     # longest silence while her mouth is open
+FADE_MS = 40            # her last voiced sound dies away, not cut
+RISE_MS = 10            # her first sound swells in, no click
+SPREAD_ST = 6.0         # pitch, 5th to 95th percentile: a tune, not a reading
+SYLLABLES_DB = 6.0      # no open stretch this far under the row's loudest
+LOUDNESS_DB = 2.0       # speech levels of all clips within this
 
 
 class Fault(Exception):
@@ -546,6 +565,112 @@ def rule_clip(root, sound):
     need(granule == CLIPS[sound], "decoded length %d samples, want %d" % (granule, CLIPS[sound]))
 
 
+# ---------------------------------------------------------------- voice
+_HEARD = {}
+
+
+class Heard:
+    """A clip as decoded, with its track worked out once."""
+
+    def __init__(self, pcm):
+        self.pcm = pcm
+        self.mono = V.mono(pcm)
+        self._track = None
+
+    @property
+    def track(self):
+        if self._track is None:
+            self._track = V.Track(self.mono)
+        return self._track
+
+
+def heard(root, sound):
+    """The decoded clip, kept by the file's bytes so that a changed file is
+    heard anew."""
+    with open(os.path.join(root, "voice", "clip%02d.ogg" % sound), "rb") as f:
+        data = f.read()
+    key = hashlib.sha256(data).digest()
+    if key not in _HEARD:
+        try:
+            rate, pcm = vorbis.decode(data)
+        except vorbis.VorbisError as e:
+            raise Fault("does not decode: %s" % e)
+        need(rate == 44100 and len(pcm) == 2, "decodes to %d channels at %d Hz" % (len(pcm), rate))
+        need(len(pcm[0]) == CLIPS[sound], "decodes to %d samples, want %d" % (len(pcm[0]), CLIPS[sound]))
+        _HEARD[key] = Heard(pcm)
+    return _HEARD[key]
+
+
+def plant(root, sound, pcm):
+    """Makes the clip's file heard as `pcm` (the self-test's broken sounds)."""
+    with open(os.path.join(root, "voice", "clip%02d.ogg" % sound), "rb") as f:
+        _HEARD[hashlib.sha256(f.read()).digest()] = Heard(pcm)
+
+
+def forget():
+    _HEARD.clear()
+
+
+def rule_voice_level(root, sound):
+    h = heard(root, sound)
+    peak = V.peak_db(h.pcm)
+    need(peak <= PEAK_DBFS, "peak %.2f dBFS, want at most %.1f" % (peak, PEAK_DBFS))
+    side = V.side_db(h.pcm)
+    need(side <= SIDE_DB, "the channels differ: their difference is %.1f dB under them, want %.0f" % (side, SIDE_DB))
+
+
+def rule_voice_mouth(root, sound):
+    """Sound wherever her mouth is open, and none once it has closed."""
+    talk, lips = CLIP_TABLE[sound]
+    track = heard(root, sound).track
+    for a, b in V.open_stretches(talk, lips):
+        gap = V.longest_silence(track, a, b)
+        need(gap <= SILENT_OPEN_MS, "%.0f ms of silence with her mouth open in %d..%d ms" % (gap, a, b))
+    end = V.open_stretches(talk, lips)[-1][1]
+    after = V.sound_after(track, end)
+    need(after == 0, "still sounding %.0f ms after her mouth closes at %d ms" % (after, end))
+
+
+def rule_voice_ending(root, sound):
+    """Her last voiced sound dies away inside her last open stretch."""
+    talk, lips = CLIP_TABLE[sound]
+    track = heard(root, sound).track
+    end = V.open_stretches(talk, lips)[-1][1]
+    voiced = V.voiced_end(track)
+    need(voiced is not None and voiced <= end, "voiced until %s ms, her mouth closes at %d" % (voiced, end))
+    fade = V.final_fade(track)
+    need(fade >= FADE_MS, "her last voiced sound dies away in %.0f ms, want %d" % (fade, FADE_MS))
+
+
+def rule_voice_onset(root, sound):
+    h = heard(root, sound)
+    rise = V.onset_rise(h.mono, h.track.speech)
+    need(rise >= RISE_MS, "her first sound is at full level %.0f ms after silence, want %d" % (rise, RISE_MS))
+
+
+def rule_voice_tune(root, sound):
+    spread = V.pitch_spread(heard(root, sound).track)
+    need(spread >= SPREAD_ST, "pitch spread %.1f semitones, want %.0f" % (spread, SPREAD_ST))
+
+
+def rule_voice_syllables(root, sound):
+    """With a lip-sync row, every open stretch carries a syllable about as
+    loud as the others."""
+    talk, lips = CLIP_TABLE[sound]
+    stretches = V.open_stretches(talk, lips)
+    levels = V.stretch_levels(heard(root, sound).mono, stretches)
+    for (a, b), lv in zip(stretches, levels):
+        need(lv >= max(levels) - SYLLABLES_DB,
+             "open stretch %d..%d ms at %.1f dB, %.1f dB under the loudest" % (a, b, lv, max(levels) - lv))
+
+
+def rule_voice_loudness(root):
+    levels = {s: heard(root, s).track.speech for s in CLIPS}
+    lo, hi = min(levels, key=levels.get), max(levels, key=levels.get)
+    need(levels[hi] - levels[lo] <= LOUDNESS_DB, "clip%02d at %.1f dB, clip%02d at %.1f dB: %.1f dB apart, want %.0f" % (
+        lo, levels[lo], hi, levels[hi], levels[hi] - levels[lo], LOUDNESS_DB))
+
+
 def rule_file_set(root):
     want = {png_path(m, p, k) for m in MODELS for p in PICTURES for k in SETS}
     want |= {"about.bmp", "palette.bmp", "tray.ico"}
@@ -580,7 +705,19 @@ RULES += [
     ("palette.bmp", "24-bit BMP, frame, hue field, grey ramp", rule_palette, ()),
     ("tray.ico", "one 32x32 8-bit image, clear mask", rule_icon, ()),
 ]
-RULES += [("voice/clip%02d.ogg" % _s, "Ogg Vorbis stream format and length", rule_clip, (_s,)) for _s in CLIPS]
+for _s in CLIPS:
+    _c = "voice/clip%02d.ogg" % _s
+    RULES += [
+        (_c, "Ogg Vorbis stream format and length", rule_clip, (_s,)),
+        (_c, "peak and one voice in both channels", rule_voice_level, (_s,)),
+        (_c, "sound while her mouth is open, none after", rule_voice_mouth, (_s,)),
+        (_c, "her last voiced sound fades inside the mouth's time", rule_voice_ending, (_s,)),
+        (_c, "no click at her first sound", rule_voice_onset, (_s,)),
+        (_c, "a tune, not a reading", rule_voice_tune, (_s,)),
+    ]
+    if CLIP_TABLE[_s][1]:
+        RULES.append((_c, "syllables about even", rule_voice_syllables, (_s,)))
+RULES.append(("voice/*.ogg", "loudness within %.0f dB" % LOUDNESS_DB, rule_voice_loudness, ()))
 
 
 def run(root, rules=RULES, out=sys.stdout):

@@ -1,13 +1,25 @@
 #!/usr/bin/python3
 """Speaks the twelve voice clips and encodes them as Ogg Vorbis.
 
-    make_voice.py [OUT_DIR]        (default: the assets' voice directory)
+    make_voice.py [OUT_DIR [SOUND...]]   (default: the assets' voice
+                                          directory, every clip)
 
-Needs Debian's festival with festvox-us-slt-hts, sox, vorbis-tools and
-python3-numpy. Each line is synthesised, then time-warped so that its
-syllables land where the program opens and closes her mouth, pitched up
-into a younger voice, levelled, and cut to the exact length the program
-expects.
+NOPI_KEEP_WAV=DIR keeps each clip as it went to the encoder (clipNN.wav)
+and the pitch the synthesiser generated for it (clipNN.f0: ms, Hz).
+
+Needs Debian's festival with festvox-us-slt-hts (the text's phones and
+their contexts), libhtsengine-dev and a C compiler (hts_perform.c speaks
+them with the voice's own models), vorbis-tools, python3-numpy and
+python3-scipy.
+
+Her voice is made inside the synthesiser rather than bent afterwards: the
+model's pitch is raised (its half-tone shift), her vocal tract is shortened
+a little (the all-pass constant) and her intonation widened (the global
+variance weight of the pitch), each on its own, so her formants rise far
+less than her pitch, as a young girl's do. Every phone is given the
+duration its line needs, so syllables land in the mouth's open stretches
+without stretching the sound afterwards, and each line carries a pitch
+contour of its own on top of the voice's intonation: the performance.
 """
 import os
 import subprocess
@@ -16,68 +28,178 @@ import tempfile
 import wave
 
 import numpy as np
+from scipy import ndimage, signal
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-RATE = 44100
+sys.path.insert(0, HERE)
+import vorbis  # noqa: E402
+import voice_measure  # noqa: E402
 
-# sound: (line, samples per channel, pitch in cents, warp knots)
-# A knot (t, ms) puts the synthesiser's time t (seconds, from its phone
-# timings) at ms into the clip. For sounds 1, 2, 4 and 5 the knots are the
-# mouth's open/closed boundaries of the program's lip-sync rows, so each
-# open stretch carries a syllable and each closed one a consonant; for the
-# others the speech simply spans the talk time.
+RATE = 44100
+VOICE = "/usr/share/festival/voices/us/cmu_us_slt_arctic_hts/hts/cmu_us_slt_arctic_hts.htsvoice"
+HTS_RATE = 32000
+
+# Her voice: the speaker's pitch (about 160 Hz) raised 5.5 semitones in the
+# model, to about 220 Hz, around which each line's tune moves; the all-pass
+# constant lowered from the voice's 0.45 to 0.40, which lifts the formants
+# by 13 % (two semitones) below 3 kHz, the shorter vocal tract of a child;
+# the pitch's global variance weighted 1.6 for livelier accents.
+HALF_TONES = 5.5
+ALPHA = 0.40
+GV_PITCH = 1.6
+# How much of the voice's own accents (its pitch around the read
+# sentence's phrase line) stays under each line's tune.
+ACCENTS = 0.4
+POSTFILTER = 0.1  # a little firmer formants
+# Above this frequency a voice is more breath than buzz: the whispered
+# rendering of the same line (every frame unvoiced, same vocal tract)
+# takes over from the pulse-excited one, as in a mixed-excitation vocoder.
+BREATH_HZ = 5500.0
+# Speech level every clip is set to (voice_measure.level), and the
+# ceiling for its highest sample before encoding.
+LEVEL_DB = -14.0
+CEILING_DBFS = -1.6
+
+ONSET_MS = 40  # her first sound swells in over this long, with no click
+LEAD_MS = 100  # silence the synthesiser gets before the first phone
+TAIL_MS = 150
+
+# sound: line as the synthesiser reads it, samples per channel, phones with
+# their durations in ms, "|" between words (the first "pau" is the silence
+# before her first sound; the phones must be the synthesiser's own), her tune
+# as (ms, semitones) knots above her pitch, and how she ends: (ms, dB)
+# knots of a loudness envelope, linear in dB, silent after the last (a
+# final stop's release may follow the fade of its vowel), and how long her
+# first sound swells in (ONSET_MS unless said). Times are from
+# the clip's start. For sounds 1, 2, 4 and 5 the phones are placed on the
+# program's lip-sync rows: the open stretches carry the voiced syllables,
+# the closed ones a closure or a consonant.
 CLIPS = {
-    0: ("Good morning!", 30720, 400, [("g", 5), ("ng", 680)]),
-    # open 340, closed 40, open 185, closed 20, open 120, closed 45, open 179
-    1: ("Good afternoon!", 40960, 400, [("g", 5), ("ae", 340), ("f", 380), ("er", 565), (0.035, 585),
-                                        ("uw", 705), (0.06, 750), (0.12, 925)]),
-    # open 364, closed 25, open 331, closed 40, open 240
-    2: ("Good evening!", 45056, 380, [("g", 5), ("v", 364), (0.02, 389), (0.215, 720), (0.04, 760),
-                                      (0.16, 1000)]),
-    # open 630, closed 20, open 112, closed 30, open 358
-    4: ("Hey, welcome back!", 53248, 420, [("hh", 5), ("ax", 630), (0.02, 650), (0.085, 762),
-                                           ("b", 792), ("k", 1150)]),
-    # open 450, closed 25, open 325
-    5: ("Take that!", 34816, 430, [("t", 5), (0.285, 450), (0.025, 475), (0.295, 780)]),
-    6: ("I'm so sleepy...", 51200, 300, [("ay", 5), (0.97, 1100)]),
-    7: ("Time's up!", 32768, 400, [("t", 5), ("p", 720)]),
-    8: ("Wake up!", 28672, 420, [("w", 5), ("p", 620)]),
-    9: ("Hey, it's time!", 36864, 400, [("hh", 5), ("m", 820)]),
-    10: ("Yay!", 18432, 450, [("y", 5), ("ey", 290)]),
-    11: ("He he!", 26624, 430, [("hh", 5), (0.415, 340)]),
-    12: ("Let's go!", 22528, 420, [("l", 5), ("ow", 505)]),
+    # A bright greeting: up on "mor-", down to a friendly "-ning".
+    0: dict(line="Good morning!", samples=30720,
+            phones="pau:5 | g:45 uh:70 d:35 | m:65 ao:130 r:70 n:55 ih:100 ng:110",
+            tune=[(0, 1), (120, 2), (200, 8), (330, 8), (430, 3), (560, 0), (680, -2)],
+            ending=[(585, 0), (685, -45)]),
+    # open 340 "Good a-", closed 40 "f", open 185 "-ter", closed 20 "n",
+    # open 120 "-noo-", closed 45 (the lips rounding), open 179 "-oon".
+    1: dict(line="Good afternoon!", samples=40960,
+            phones="pau:5 | g:45 uh:70 d:35 | ae:185 f:50 t:45 er:130 n:45 uw:225 n:80",
+            tune=[(0, -0.5), (100, 0.5), (200, 6.5), (330, 6.5), (420, 1.5), (560, 0.5), (640, 7.5), (760, 6.5), (915, -2.5)],
+            ending=[(810, 0), (915, -45)]),
+    # open 364 "Good eve-", closed 25 "v", open 331 "-ni-", closed 40 (the
+    # tune steps down), open 240 "-ing", sung out.
+    2: dict(line="Good evening!", samples=45056,
+            phones="pau:5 | g:50 uh:110 d:40 | iy:125 v:65 n:60 ih:385 ng:150",
+            tune=[(0, -1), (150, 0), (250, 4), (400, 7), (700, 7), (760, 1), (990, -3)],
+            ending=[(885, 0), (990, -45)]),
+    # open 630 "Hey, wel-", closed 20 (the "k" closure), open 112 "-co-",
+    # closed 30 ("m" and "b"), open 358 "-ack".
+    4: dict(line="Hey, welcome back!", samples=53248,
+            phones="pau:5 | hh:60 ey:255 | w:70 eh:100 l:80 k:70 ax:80 m:50 | b:30 ae:265 k:75",
+            tune=[(0, 4), (100, 7), (250, 6), (330, 3), (450, 2), (600, 0), (720, -2), (820, 6), (900, 8), (1050, 0)],
+            ending=[(1000, 0), (1065, -45), (1067, 0), (1140, 0), (1148, -50)]),
+    # open 450 "Tay-", closed 25 (the "k" closure), open 325 "that!".
+    5: dict(line="Take that!", samples=34816,
+            phones="pau:5 | t:60 ey:345 k:70 | dh:50 ae:190 t:65",
+            tune=[(0, -1), (60, 0), (380, 2), (500, 9), (600, 8), (720, 0)],
+            ending=[(655, 0), (720, -45), (722, 0), (782, 0), (789, -50)]),
+    # Yawning: up into "I'm", then a long slide down through "so sleepy".
+    6: dict(line="I'm so sleepy...", samples=51200,
+            phones="pau:5 | ay:210 m:70 | s:100 ow:210 | s:100 l:60 iy:150 p:60 iy:175",
+            tune=[(0, 2), (150, 6), (280, 3), (400, 2), (600, -1), (800, -2), (1140, -7)],
+            ending=[(980, 0), (1140, -45)], breath_hz=2500.0),
+    7: dict(line="Time's up!", samples=32768,
+            phones="pau:5 | t:65 ay:210 m:70 z:80 | ah:220 p:70",
+            tune=[(0, 4), (100, 8), (250, 5), (380, 0), (450, 0), (520, 9), (600, 7), (700, -1)],
+            ending=[(585, 0), (650, -45), (652, 0), (732, 0), (740, -50)]),
+    # A two-note call.
+    8: dict(line="Wake up!", samples=28672,
+            phones="pau:5 | w:65 ey:210 k:75 | ah:210 p:70",
+            tune=[(0, 5), (60, 6), (260, 6), (340, -1), (600, -3)],
+            ending=[(500, 0), (565, -45), (567, 0), (635, 0), (645, -50)], swell_ms=100),
+    9: dict(line="Hey, it's time!", samples=36864,
+            phones="pau:5 | hh:55 ey:180 | ih:60 t:45 s:70 | t:50 ay:235 m:115",
+            tune=[(0, 3.5), (100, 6.5), (220, 5.5), (300, 0.5), (420, 0.5), (520, 6.5), (620, 5.5), (810, -3.5)],
+            ending=[(700, 0), (815, -45)]),
+    # Rising.
+    10: dict(line="Yay!", samples=18432,
+             phones="pau:5 | y:45 ey:300",
+             tune=[(0, -3), (60, -3), (230, 7), (260, 7)],
+             ending=[(205, 0), (275, -45)], swell_ms=100),
+    # A giggle: three voiced "hee"s with breath between, stepping down.
+    11: dict(line="heehee!", samples=26624,
+             phones="pau:5 | hh:35 iy:70 hh:35 iy:70 hh:35 iy:90",
+             tune=[(0, 9), (110, 7), (120, 6), (225, 4), (235, 3), (340, -1)],
+             ending=[(260, 0), (340, -45)], swell_ms=70, breath_hz=2500.0),
+    12: dict(line="Let's go!", samples=22528,
+             phones="pau:5 | l:55 eh:85 t:40 s:70 | g:55 ow:195",
+             tune=[(0, 0), (150, 2), (260, 9), (360, 9), (505, 2)],
+             ending=[(410, 0), (505, -45)], swell_ms=70),
 }
 
 SCHEME = """(voice_cmu_us_slt_arctic_hts)
+(lex.add.entry '("heehee" n (((hh iy) 1) ((hh iy) 0) ((hh iy) 0))))
 (let ((utt (utt.synth (eval (list 'Utterance 'Text "%s")))))
-  (utt.save.wave utt "%s" 'riff)
-  (mapcar (lambda (s) (format t "%%s %%.4f\\n" (item.name s) (item.feat s "end")))
-          (utt.relation.items utt 'Segment)))
+  (hts_dump_feats utt hts_feats_list "%s"))
 """
 
 
-def synthesise(text, tmp):
-    wav = os.path.join(tmp, "tts.wav")
+def labels(text, tmp):
+    """The synthesiser's full-context labels for the line, and each phone's
+    own duration in ms (the voice's duration model)."""
     script = os.path.join(tmp, "say.scm")
+    lab = os.path.join(tmp, "line.lab")
     with open(script, "w") as f:
-        f.write(SCHEME % (text, wav))
-    out = subprocess.run(["festival", "-b", script], check=True, capture_output=True, text=True).stdout
-    phones, start = [], 0.0
-    tokens = out.split()
-    for name, end in zip(tokens[0::2], tokens[1::2]):
-        phones.append((name, start, float(end)))
-        start = float(end)
-    return read_wav(wav), phones
+        f.write(SCHEME % (text, lab))
+    subprocess.run(["festival", "-b", script], check=True, capture_output=True)
+    with open(lab) as f:
+        rows = [line.split() for line in f if line.strip()]
+    return [r[2] for r in rows], [(int(r[1]) - int(r[0])) / 10000.0 for r in rows]
+
+
+def phone_of(context):
+    return context.split("-")[1].split("+")[0]
+
+
+def timed_labels(contexts, phones):
+    """Label lines with the durations of `phones` (leading pause LEAD_MS),
+    in the synthesiser's units of 100 ns, on its 5 ms frames."""
+    want = [(p.split(":")[0], float(p.split(":")[1])) for p in phones.split() if p != "|"]
+    names = [phone_of(c) for c in contexts]
+    spoken = [n for n in names if n != "pau"]
+    if [n for n, _ in want[1:]] != spoken:
+        raise SystemExit("phones %s do not match the synthesiser's %s" % ([n for n, _ in want[1:]], spoken))
+    durations = [LEAD_MS] + [ms for _, ms in want[1:]] + [TAIL_MS]
+    lines, t = [], 0.0
+    for c, ms in zip(contexts, durations):
+        start = round(t / 5) * 50000
+        t += ms
+        lines.append("%d %d %s" % (start, round(t / 5) * 50000, c))
+    return lines, want[0][1]
+
+
+def stretches(line, phones, natural):
+    """[(word, how many times its own length she speaks it)], its own length
+    being what the voice's duration model gives (natural, pauses at both
+    ends included)."""
+    own = natural[1:-1]
+    words = line.strip("!.?").replace(",", "").split()
+    groups = phones.split("|")[1:]
+    out, k = [], 0
+    for word, group in zip(words, groups):
+        ms = [float(p.split(":")[1]) for p in group.split()]
+        out.append((word, sum(ms) / sum(own[k:k + len(ms)])))
+        k += len(ms)
+    return out
 
 
 def read_wav(path):
     with wave.open(path) as w:
-        rate, n, ch = w.getframerate(), w.getnframes(), w.getnchannels()
-        data = np.frombuffer(w.readframes(n), dtype="<i2").astype(np.float64) / 32768.0
-    return data.reshape(-1, ch)[:, 0], rate
+        data = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2").astype(np.float64) / 32768.0
+        return data.reshape(-1, w.getnchannels())[:, 0], w.getframerate()
 
 
-def write_wav(path, samples, rate, channels=1):
+def write_wav(path, samples, rate, channels):
     pcm = np.clip(np.round(samples * 32767.0), -32768, 32767).astype("<i2")
     with wave.open(path, "wb") as w:
         w.setnchannels(channels)
@@ -86,128 +208,145 @@ def write_wav(path, samples, rate, channels=1):
         w.writeframes(pcm.tobytes())
 
 
-def resolve(knots, phones):
-    """Knot names -> synthesiser times. A phone name means its start for the
-    first knot and otherwise its end (the first such phone ending after the
-    previous knot); a number is an offset from the previous knot."""
-    times, last = [], 0.0
-    for i, (key, ms) in enumerate(knots):
-        if isinstance(key, str):
-            if i == 0:
-                t = next(p[1] for p in phones if p[0] == key)
-            else:
-                t = next(p[2] for p in phones if p[0] == key and p[2] > last + 1e-6)
-        else:
-            t = last + key
-        times.append((t, ms / 1000.0))
-        last = t
-    return times
+def perform(tool, lab, contour, onset, tmp, whisper=False):
+    ct = os.path.join(tmp, "contour.txt")
+    with open(ct, "w") as f:
+        for ms, st in contour:
+            f.write("%g %g\n" % (ms + LEAD_MS - onset, st))
+    out = os.path.join(tmp, "whisper.wav" if whisper else "voiced.wav")
+    lf0 = os.path.join(tmp, "lf0.txt")
+    args = [tool, VOICE, lab, out, "-a", str(ALPHA), "-fm", str(HALF_TONES), "-jf", str(GV_PITCH), "-k", str(ACCENTS),
+            "-b", str(POSTFILTER), "-c", ct, "-of", lf0]
+    if whisper:
+        args += ["-u", "1.0"]
+    subprocess.run(args, check=True)
+    x, rate = read_wav(out)
+    assert rate == HTS_RATE
+    return x, np.loadtxt(lf0)
 
 
-def warp(x, rate, knots, tail):
-    """Time-varying stretch by WSOLA: output time follows the knots, each
-    frame taken where it best continues the previous one, so the pitch and
-    the voice stay intact while the syllables move."""
-    tin = np.array([k[0] for k in knots] + [knots[-1][0] + tail])
-    tout = np.array([k[1] for k in knots] + [knots[-1][1] + tail])
-    frame = int(0.024 * rate)
-    hop = frame // 4
-    search = int(0.006 * rate)
-    win = np.hanning(frame)
-    n_out = int(tout[-1] * rate) + frame
-    out = np.zeros(n_out + frame)
-    norm = np.zeros(n_out + frame)
-    pad = np.concatenate([np.zeros(frame + search), x, np.zeros(2 * frame + search)])
-    off = frame + search
-    prev = None
-    for k in range(0, n_out, hop):
-        want = int(np.interp(k / rate, tout, tin) * rate) + off
-        if prev is not None:
-            natural = pad[prev + hop:prev + hop + frame]
-            best, best_score = want, -np.inf
-            for cand in range(want - search, want + search + 1, 2):
-                seg = pad[cand:cand + frame]
-                score = np.dot(seg, natural)
-                if score > best_score:
-                    best, best_score = cand, score
-            want = best
-        out[k:k + frame] += pad[want:want + frame] * win
-        norm[k:k + frame] += win
-        prev = want
-    out = out / np.maximum(norm, 1e-3)
-    start = int(tout[0] * rate)
-    # Speech begins at the first knot: anything before it is silence.
-    out[:start] = 0
-    return out[:n_out]
+def crossover(voiced, whisper, hz):
+    """Voiced below hz, whispered above: complementary linear-phase halves."""
+    taps = signal.firwin(255, hz, fs=HTS_RATE)
+    low = signal.fftconvolve(voiced, taps)[127:127 + len(voiced)]
+    rest = whisper - signal.fftconvolve(whisper, taps)[127:127 + len(whisper)]
+    return low + rest
 
 
-def sox(args):
-    subprocess.run(["sox", "-D", "-V1"] + args, check=True)
+def level_words(y, ratio=0.7, window_ms=60):
+    """Evens out her syllables as a speech leveller does: where she speaks,
+    the level over 60 ms is pulled `ratio` of the way to the clip's own
+    speech level (at most 6 dB down, 9 dB up), so no word is left several
+    dB under its neighbours; pauses, closures and fades are left alone."""
+    n = int(window_ms * RATE / 1000)
+    win = np.hanning(n)
+    power = np.convolve(y * y, win / win.sum(), mode="same")
+    lv = 10 * np.log10(np.maximum(power, 1e-12))
+    ref = 10 * np.log10(np.percentile(power[power > power.max() * 1e-3], 90))
+    change = np.clip(-ratio * (lv - ref), -6.0, 9.0)
+    # Fading out of a syllable into a pause is no quiet word: the change
+    # tapers off below 12 dB under the speech level and is gone at 25.
+    change *= np.clip((lv - (ref - 25)) / 13, 0.0, 1.0)
+    change = np.convolve(change, win / win.sum(), mode="same")
+    return y * 10 ** (change / 20)
 
 
-def make_clip(sound, out_dir, tmp):
-    text, samples, cents, knots = CLIPS[sound]
-    (x, rate), phones = synthesise(text, tmp)
-    times = resolve(knots, phones)
-    # Pitch first, on the untouched synthesis, so the warp sees real periods.
-    raw = os.path.join(tmp, "raw.wav")
-    pitched = os.path.join(tmp, "pitched.wav")
-    write_wav(raw, x, rate)
-    sox([raw, pitched, "pitch", str(cents)])
-    y, _ = read_wav(pitched)
-    y = warp(y, rate, times, 0.05)
-    warped = os.path.join(tmp, "warped.wav")
-    write_wav(warped, y * 0.8, rate)
-    shaped = os.path.join(tmp, "shaped.wav")
-    # Warmth and a little air; a small room so the tails decay naturally.
-    sox([warped, "-r", str(RATE), "-c", "2", "-b", "16", shaped, "highpass", "90", "equalizer", "250", "1q", "-2",
-         "equalizer", "3500", "1.5q", "+3", "reverb", "12", "50", "35", "20", "0", "0",
-         "gain", "-n", "-6", "rate", "-v", str(RATE)])
-    y2, _ = read_stereo(shaped)
-    y2 = level(y2[:samples])
-    if len(y2) < samples:
-        y2 = np.concatenate([y2, np.zeros((samples - len(y2), 2))])
-    fade = np.ones(samples)
-    fade[:int(0.003 * RATE)] = np.linspace(0, 1, int(0.003 * RATE))
-    n_out = int(0.03 * RATE)
-    fade[-n_out:] = np.minimum(fade[-n_out:], np.linspace(1, 0, n_out))
-    y2 = y2 * fade[:, None]
-    final = os.path.join(tmp, "final.wav")
-    write_wav(final, y2.reshape(-1), RATE, 2)
+def fade_in(onset, n, ms):
+    t = (np.arange(n) * 1000.0 / RATE - onset) / ms
+    return np.sin(np.pi / 2 * np.clip(t, 0.0, 1.0)) ** 2
+
+
+def envelope(knots, n):
+    t = np.arange(n) * 1000.0 / RATE
+    ms = np.array([k[0] for k in knots], dtype=float)
+    dbs = np.array([k[1] for k in knots], dtype=float)
+    g = 10 ** (np.interp(t, ms, dbs) / 20)
+    g[t > ms[-1]] = 0.0
+    g[t < ms[0]] = 0.0
+    return g
+
+
+def make_clip(sound, out_dir, tool, tmp):
+    c = CLIPS[sound]
+    contexts, natural = labels(c["line"], tmp)
+    lines, onset = timed_labels(contexts, c["phones"])
+    lab = os.path.join(tmp, "timed.lab")
+    with open(lab, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    voiced, lf0 = perform(tool, lab, c["tune"], onset, tmp)
+    whisper, _ = perform(tool, lab, c["tune"], onset, tmp, whisper=True)
+    x = crossover(voiced, whisper, c.get("breath_hz", BREATH_HZ))
+    # The clip starts LEAD_MS - onset into the synthesis.
+    x = x[int((LEAD_MS - onset) * HTS_RATE / 1000):]
+    y = signal.resample_poly(x, 441, 320)
+    n = c["samples"]
+    y = np.concatenate([y, np.zeros(max(0, n - len(y)))])[:n]
+    y = level_words(y)
+    y = y * fade_in(onset, n, c.get("swell_ms", ONSET_MS)) * envelope([(0, 0)] + c["ending"], n)
+    gain = 10 ** ((LEVEL_DB - voice_measure.level(list(y))) / 20)
+    y = y * gain
     ogg = os.path.join(out_dir, "clip%02d.ogg" % sound)
+    ceiling = CEILING_DBFS
+    while True:
+        if np.abs(y).max() > 10 ** (ceiling / 20):
+            y = limit(y, 10 ** (ceiling / 20))
+        encode(y, ogg, sound, tmp)
+        # The encoder may lift a peak a little; the decoded clip is what counts.
+        with open(ogg, "rb") as f:
+            _, pcm = vorbis.decode(f.read())
+        if voice_measure.peak_db(pcm) <= CEILING_DBFS + 0.5:
+            break
+        ceiling -= 0.25
+    keep = os.environ.get("NOPI_KEEP_WAV")
+    if keep:
+        os.makedirs(keep, exist_ok=True)
+        write_wav(os.path.join(keep, "clip%02d.wav" % sound), y, RATE, 1)
+        # The generated pitch on the clip's own time axis.
+        t = (np.arange(len(lf0)) + 0.5) * 5 - (LEAD_MS - onset)
+        np.savetxt(os.path.join(keep, "clip%02d.f0" % sound),
+                   np.column_stack([t, np.where(lf0 > 0, np.exp(np.maximum(lf0, 0)), 0)]), fmt="%.1f")
+    return y, lf0, stretches(c["line"], c["phones"], natural)
+
+
+def limit(y, ceiling):
+    """Brings the few peaks above the ceiling down with a smooth gain dip
+    (5 ms either side), leaving the rest of the clip untouched."""
+    need = np.minimum(1.0, ceiling / np.maximum(np.abs(y), 1e-9))
+    width = int(0.005 * RATE)
+    # Every sample within `width` of a peak gets at most the peak's gain, so
+    # the smoothing below never lifts a peak over the ceiling.
+    low = ndimage.minimum_filter1d(need, 2 * width + 1)
+    win = np.hanning(2 * width + 3)[1:-1]
+    return y * np.convolve(low, win / win.sum(), mode="same")
+
+
+def encode(y, ogg, sound, tmp):
+    wav = os.path.join(tmp, "final.wav")
+    write_wav(wav, np.repeat(y[:, None], 2, axis=1).reshape(-1), RATE, 2)
     # Fixed serial numbers keep the files identical from run to run.
-    subprocess.run(["oggenc", "-Q", "-b", "96", "-s", str(0x4E6F0000 + sound), "-o", ogg, final], check=True)
-    return final
+    subprocess.run(["oggenc", "-Q", "-b", "96", "-s", str(0x4E6F0000 + sound), "-o", ogg, wav], check=True)
 
 
-def level(y, target_rms=0.2, peak=0.89):
-    """Same loudness for every clip, measured over the spoken part only."""
-    mono = y.mean(axis=1)
-    n = int(0.01 * RATE)
-    frames = mono[:len(mono) // n * n].reshape(-1, n)
-    rms = np.sqrt((frames ** 2).mean(axis=1))
-    spoken = rms[rms > 0.1 * rms.max()]
-    gain = min(target_rms / np.sqrt((spoken ** 2).mean()), peak / np.abs(y).max())
-    return y * gain
-
-
-def read_stereo(path):
-    with wave.open(path) as w:
-        n = w.getnframes()
-        data = np.frombuffer(w.readframes(n), dtype="<i2").astype(np.float64) / 32768.0
-        return data.reshape(-1, w.getnchannels()), w.getframerate()
+def build_tool(tmp):
+    tool = os.path.join(tmp, "hts_perform")
+    subprocess.run(["cc", "-O2", "-o", tool, os.path.join(HERE, "hts_perform.c"), "-lHTSEngine", "-lm"], check=True)
+    return tool
 
 
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "voice")
-    keep = os.environ.get("NOPI_KEEP_WAV")
+    only = [int(s) for s in sys.argv[2:]] or sorted(CLIPS)
     os.makedirs(out_dir, exist_ok=True)
-    for sound in sorted(CLIPS):
-        with tempfile.TemporaryDirectory() as tmp:
-            final = make_clip(sound, out_dir, tmp)
-            if keep:
-                os.makedirs(keep, exist_ok=True)
-                os.replace(final, os.path.join(keep, "clip%02d.wav" % sound))
+    with tempfile.TemporaryDirectory() as tools:
+        tool = build_tool(tools)
+        for sound in only:
+            with tempfile.TemporaryDirectory() as tmp:
+                _, _, words = make_clip(sound, out_dir, tool, tmp)
+                with open(os.path.join(out_dir, "clip%02d.ogg" % sound), "rb") as f:
+                    _, pcm = vorbis.decode(f.read())
+                print("clip%02d: peak %.2f dBFS, level %.1f dB, words %s" % (
+                    sound, voice_measure.peak_db(pcm), voice_measure.level(voice_measure.mono(pcm)),
+                    ", ".join("%s %.2fx" % w for w in words)))
 
 
 if __name__ == "__main__":

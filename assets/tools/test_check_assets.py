@@ -6,6 +6,7 @@ on, and expects exactly the rule guarding it to fail. Standard library only.
 
 Usage: test_check_assets.py [ASSETS_DIR]
 """
+import math
 import os
 import shutil
 import struct
@@ -107,6 +108,54 @@ def _mono(data):
     _page_with_fixed_crc(data, data.find(b"\x01vorbis") + 11, 1, "<B")
 
 
+def plant(sound, change):
+    """Breaks a clip's sound: the checker hears the file as decoded and
+    changed (making a broken Ogg Vorbis stream would need an encoder)."""
+    def apply(root):
+        pcm = [list(ch) for ch in C.heard(root, sound).pcm]
+        change(pcm)
+        C.plant(root, sound, pcm)
+    return apply
+
+
+def _ms(t):
+    return int(t * 44.1)
+
+
+def _scale(pcm, gain, start=0, end=None):
+    for ch in pcm:
+        for i in range(_ms(start), len(ch) if end is None else _ms(end)):
+            ch[i] *= gain
+
+
+def _echo(pcm):
+    """The right channel a room's reflection later (a short stereo reverb)."""
+    right, d = pcm[1], _ms(3)
+    pcm[1] = [v + 0.5 * (right[i - d] if i >= d else 0.0) for i, v in enumerate(right)]
+
+
+def _copy(pcm, src, dst, length):
+    for ch in pcm:
+        ch[_ms(dst):_ms(dst + length)] = ch[_ms(src):_ms(src + length)]
+
+
+def _cut_in(pcm):
+    """Starts the clip 100 ms into her speech, at full level."""
+    for k, ch in enumerate(pcm):
+        pcm[k] = ch[_ms(100):] + [0.0] * _ms(100)
+        pcm[k] = pcm[k][:len(ch)]
+
+
+def _monotone(pcm):
+    """Her loudness, 10 ms at a time, on one steady note: a reading on a
+    single pitch."""
+    x, n = pcm[0], _ms(10)
+    env = [(sum(v * v for v in x[i:i + n]) / len(x[i:i + n])) ** 0.5 for i in range(0, len(x), n)]
+    tone = [env[i // n] * sum(math.sin(2 * math.pi * 250 * k * i / 44100) / k for k in (1, 2, 3))
+            for i in range(len(x))]
+    pcm[0], pcm[1] = tone, list(tone)
+
+
 CASES = [
     # (what breaks, rule that must catch it, rule args, mutation)
     ("face hole pixel made opaque", C.rule_face_hole, (0,),
@@ -135,6 +184,16 @@ CASES = [
     ("icon AND mask set", C.rule_icon, (), edit_bytes("tray.ico", lambda d: d.__setitem__(len(d) - 5, 0x80))),
     ("clip one sample too long", C.rule_clip, (0,), edit_bytes("voice/clip00.ogg", _last_granule)),
     ("clip in mono", C.rule_clip, (5,), edit_bytes("voice/clip05.ogg", _mono)),
+    ("clip peaking at full scale", C.rule_voice_level, (12,),
+     plant(12, lambda p: _scale(p, 0.999 / max(abs(v) for ch in p for v in ch)))),
+    ("an echo in one channel", C.rule_voice_level, (4,), plant(4, _echo)),
+    ("her mouth open over silence", C.rule_voice_mouth, (2,), plant(2, lambda p: _scale(p, 0.0, 420, 500))),
+    ("sound after her mouth has closed", C.rule_voice_mouth, (10,), plant(10, lambda p: _copy(p, 100, 300, 100))),
+    ("the last word cut off", C.rule_voice_ending, (12,), plant(12, lambda p: _scale(p, 0.0, 420))),
+    ("a clip cut into her speech", C.rule_voice_onset, (6,), plant(6, _cut_in)),
+    ("a line on one note", C.rule_voice_tune, (10,), plant(10, _monotone)),
+    ("a syllable 12 dB down", C.rule_voice_syllables, (5,), plant(5, lambda p: _scale(p, 0.25, 0, 450))),
+    ("one clip 6 dB louder", C.rule_voice_loudness, (), plant(9, lambda p: _scale(p, 2.0))),
 ]
 
 
@@ -148,6 +207,7 @@ class CheckerCatchesFaults(unittest.TestCase):
                 mutate(root)
                 with self.assertRaises(C.Fault):
                     rule(root, *args)
+                C.forget()
 
 
 if __name__ == "__main__":
