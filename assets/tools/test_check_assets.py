@@ -204,10 +204,12 @@ class CheckerCatchesFaults(unittest.TestCase):
                 root = os.path.join(tmp, "assets")
                 shutil.copytree(ASSETS, root, ignore=shutil.ignore_patterns("tools", "*.md", "*.cmake"))
                 rule(root, *args)  # sound before the change
-                mutate(root)
-                with self.assertRaises(C.Fault):
-                    rule(root, *args)
-                C.forget()
+                try:
+                    mutate(root)
+                    with self.assertRaises(C.Fault):
+                        rule(root, *args)
+                finally:
+                    C.forget()  # a planted sound must not outlive its case
 
 
 if __name__ == "__main__":

@@ -23,10 +23,8 @@ import check_assets  # noqa: E402
 import sheets  # noqa: E402
 import vorbis  # noqa: E402
 import voice_measure as V  # noqa: E402
+from voice_report import LINES  # noqa: E402
 
-LINES = {0: "Good morning!", 1: "Good afternoon!", 2: "Good evening!", 4: "Hey, welcome back!",
-         5: "Take that!", 6: "I'm so sleepy...", 7: "Time's up!", 8: "Wake up!", 9: "Hey, it's time!",
-         10: "Yay!", 11: "He he!", 12: "Let's go!"}
 PX_PER_MS = 0.4
 TOP_HZ = 11025
 SPEC_H, PITCH_H, LEVEL_H = 150, 56, 36
