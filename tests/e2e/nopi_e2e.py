@@ -21,6 +21,13 @@ everything it started is ended when the method returns, passes or fails. A
 failed method keeps its folder (screenshots, Nopi.ini) under
 build/test-sessions/ and says where; NOPI_KEEP=1 keeps every folder.
 
+Other screens: SESSION_OPTIONS = {"screen": e2e.Screen(dpi=192)} gives a
+session at 200 %, e2e.Screen([(0, 0, 1280, 1024), (-1024, 0, 1024, 768)])
+a second monitor to the left (winesession.Screen says how, and what Wine
+does with them); monitors() lists what Wine made of it, replug() changes
+the monitors between two starts, and fullscreen() puts up a window as a
+game or a slide show does.
+
 Under Wine, as measured on this machine (Wine 8.0, Xvfb, no window manager):
   - The tray: with no XEMBED tray on the display, Wine's explorer shows the
     icons in its own small window "Wine System Tray" (class
@@ -67,6 +74,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "harness"))
 
 import winesession  # noqa: E402
+from winesession import Screen  # noqa: E402,F401
 
 # Window styles a test asserts on.
 WS_VISIBLE = 0x10000000
@@ -516,6 +524,12 @@ class NopiSession(winesession.Session):
         foreground window; returns its Window."""
         return Window(self.probe.call("open", x, y, w, h, title)["window"])
 
+    def fullscreen(self, x=0, y=0, topmost=False):
+        """A borderless window of the probe's covering the whole monitor that
+        holds (x, y), in front, as a fullscreen program has it; returns its
+        Window. close_window() ends it."""
+        return Window(self.probe.call("fullscreen", x, y, "topmost" if topmost else "")["window"])
+
     def place_window(self, hwnd, x, y, w=0, h=0):
         """Moves (and, with w and h, sizes) any window."""
         return Window(self.probe.call("place", hwnd, x, y, w, h)["window"])
@@ -529,6 +543,24 @@ class NopiSession(winesession.Session):
 
     def close_window(self, hwnd):
         return self.probe.call("close", hwnd)
+
+    # -- the monitors ------------------------------------------------------------
+
+    def monitors(self):
+        """Wine's monitors: dicts of rect and work (left, top, right, bottom),
+        primary and dpi, the primary first."""
+        ms = self.probe.call("monitors")["monitors"]
+        return sorted(ms, key=lambda m: not m["primary"])
+
+    def replug(self, monitors):
+        """Ends Nopi, the probe and every other Windows process of the
+        session, and gives the next ones these monitors (a subset of the
+        session's Screen): a monitor unplugged while she was not running."""
+        if self._probe:
+            self._probe.close()
+            self._probe = None
+        super().replug(monitors)
+        self.probe.call("ping", timeout=120)
 
     # -- what the screen shows -------------------------------------------------
 

@@ -26,7 +26,29 @@ What one session holds, all of it made fresh and removed at the end:
     sounded;
   - a reaper: a detached process that waits for the test process to end in
     any way (even SIGKILL from a ctest timeout) and then stops the session's
-    wineserver and X processes and removes the prefix.
+    wineserver and X processes and removes the prefix;
+  - optionally (screen=Screen(...)) a scale and several monitors: the
+    prefix's LogPixels, and monitors that Wine takes from a stand-in for
+    libXinerama (xinerama_heads.c) on one Xvfb screen that holds them all.
+
+What Wine 8.0 does with these, as measured here:
+  - LogPixels (HKCU\\Control Panel\\Desktop) is the one DPI of the session:
+    GetDpiForSystem, GetDpiForWindow, GetDeviceCaps(LOGPIXELSX) and
+    GetDpiForMonitor (effective and raw) all answer it, on every monitor;
+    the screen keeps its pixels (1280 x 1024 at any value), the system's
+    fonts and metrics grow (the message font from 11 to 22 pixels at 192).
+    Every process counts as per-monitor aware (awareness 2), with a
+    manifest or without, so nothing here can show what the manifest does
+    on Windows. WM_DPICHANGED never arrives: no two monitors differ.
+  - SHQueryUserNotificationState answers S_OK with 5 (accepts
+    notifications) always, even with a window covering the whole screen
+    in front: a test of a fullscreen program rests on the window's
+    rectangle against its monitor.
+  - Monitors: with UseXRandR off (HKCU\\Software\\Wine\\X11 Driver) Wine
+    asks Xinerama; the primary monitor (the first head) is put at (0, 0)
+    and the others keep their places around it, so one to the left or
+    above has negative coordinates. MonitorFromWindow, EnumDisplayMonitors
+    and the virtual-screen metrics follow.
 """
 
 import fcntl
@@ -70,6 +92,70 @@ TEMPLATE_REG = r"""Windows Registry Editor Version 5.00
 LINKED_DIRS = ("drive_c/windows/system32", "drive_c/windows/syswow64", "drive_c/windows/winsxs")
 LINKED_SUFFIXES = (".dll", ".exe", ".drv", ".sys", ".ocx", ".cpl", ".acm", ".ax", ".tlb", ".nls",
                    ".ds", ".mui", ".msstyles", ".com", ".vxd", ".tsp")
+
+
+class Screen(tuple):
+    """A session's screen: a tuple (width, height) of the X display, as the
+    plain (1280, 1024) is, with what Wine is told of it.
+
+        Screen(dpi=144)                          one 1280 x 1024 monitor at 144 dpi
+        Screen([(0, 0, 1280, 1024), (-1024, 0, 1024, 768)])
+                                                 a second monitor to the left
+
+    monitors: (left, top, width, height) in Windows' screen coordinates, the
+    primary first and at (0, 0); the display is as large as their bounding
+    box. dpi: the prefix's LogPixels (96 is 100 %).
+    """
+
+    def __new__(cls, monitors=((0, 0, 1280, 1024),), dpi=96):
+        monitors = [tuple(m) for m in monitors]
+        if not monitors or monitors[0][:2] != (0, 0):
+            raise ValueError("the primary monitor comes first, at (0, 0): %r" % (monitors,))
+        left = min(m[0] for m in monitors)
+        top = min(m[1] for m in monitors)
+        right = max(m[0] + m[2] for m in monitors)
+        bottom = max(m[1] + m[3] for m in monitors)
+        self = tuple.__new__(cls, (right - left, bottom - top))
+        self.monitors, self.dpi, self.origin = monitors, dpi, (left, top)
+        return self
+
+    def heads(self, monitors=None, origin=None):
+        """The Xinerama heads, in the display's pixels, of these monitors (or
+        other ones, on this display: a monitor unplugged)."""
+        ox, oy = origin or self.origin
+        return ",".join("%dx%d+%d+%d" % (w, h, x - ox, y - oy) for x, y, w, h in monitors or self.monitors)
+
+    def plain(self):
+        """One monitor at 100 %: nothing to tell Wine."""
+        return self.dpi == 96 and len(self.monitors) == 1
+
+
+def xinerama_heads_dir():
+    """Where the build put the stand-in libXinerama.so.1."""
+    return os.path.join(build_dir(), "harness")
+
+
+def set_user_values(prefix, key, values):
+    """Sets values of a key of the copy's HKEY_CURRENT_USER in its user.reg,
+    before any Wine process has read it: ints as dwords, the rest as text."""
+    path = os.path.join(prefix, "user.reg")
+    with open(path) as f:
+        text = f.read()
+    header = "[%s]" % key.replace("\\", "\\\\")
+    lines = []
+    for name, v in values.items():
+        lines.append('"%s"=%s' % (name, "dword:%08x" % v if isinstance(v, int) else '"%s"' % v))
+    at = text.find("\n" + header + " ")
+    if at < 0:
+        text += "\n%s 0\n%s\n" % (header, "\n".join(lines))
+    else:
+        end = text.find("\n\n", at + 1)
+        end = len(text) if end < 0 else end
+        body = [l for l in text[at + 1:end].split("\n")
+                if not any(l.startswith('"%s"=' % name) for name in values)]
+        text = text[:at + 1] + "\n".join(body + lines) + text[end:]
+    with open(path, "w") as f:
+        f.write(text)
 
 
 def log(msg):
@@ -365,6 +451,7 @@ class Session:
             self._note_pids(self.display.pids())
             self.env = wine_env(self.prefix, self.display.name, self.home)
             t3 = time.time()
+            self._tell_wine_the_screen()
         except BaseException:
             self.stop()
             raise
@@ -395,6 +482,40 @@ class Session:
         if check and r.returncode != 0:
             raise RuntimeError("wine %s failed (%d): %s" % (args, r.returncode, r.stderr[-2000:]))
         return r
+
+    # -- the screen ----------------------------------------------------------
+
+    def _tell_wine_the_screen(self):
+        """The scale and the monitors of a Screen, into the copy's registry and
+        the environment of its Wine processes, before the first one starts."""
+        screen = self.screen
+        if not isinstance(screen, Screen) or screen.plain():
+            return
+        if screen.dpi != 96:
+            set_user_values(self.prefix, "Control Panel\\Desktop", {"LogPixels": screen.dpi})
+        if len(screen.monitors) > 1:
+            set_user_values(self.prefix, "Software\\Wine\\X11 Driver", {"UseXRandR": "N"})
+            self._plug(screen.monitors)
+
+    def _plug(self, monitors):
+        lib = xinerama_heads_dir()
+        if not os.path.isfile(os.path.join(lib, "libXinerama.so.1")):
+            raise RuntimeError("no %s/libXinerama.so.1: build the tree first" % lib)
+        paths = [lib] + [p for p in self.env.get("LD_LIBRARY_PATH", "").split(":") if p]
+        self.env["LD_LIBRARY_PATH"] = ":".join(paths)
+        self.env["NOPI_XINERAMA_HEADS"] = self.screen.heads(monitors)
+
+    def replug(self, monitors):
+        """Ends every Windows process of the session and its server, and
+        gives the next ones these monitors (some of the Screen's, on the same
+        display): a monitor unplugged while the computer was off."""
+        self.end_wine()
+        self._plug(monitors)
+
+    def end_wine(self):
+        """Ends this session's Windows processes and its wineserver."""
+        subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=30)
+        subprocess.run(["wineserver", "-w"], env=self.env, capture_output=True, timeout=30)
 
     # -- cleanup -----------------------------------------------------------
 

@@ -43,6 +43,12 @@
  *                              rectangle, row by row, in one BitBlt
  *   open X Y W H [TITLE]       a plain overlapped window of the probe's, shown
  *                              and made foreground (one-shot: lives until closed)
+ *   fullscreen X Y [topmost]   a borderless window of the probe's covering the
+ *                              whole monitor that holds (X, Y), as a game, a
+ *                              video or a slide show makes it, shown and made
+ *                              foreground; topmost puts it in the topmost band
+ *   monitors                   each monitor: rect, work, primary, dpi (as
+ *                              GetDpiForMonitor answers; 0 when it can't)
  *   place HWND X Y [W H] | show HWND max|min|restore|hide|show|normal|noactivate |
  *   front HWND | close HWND    move, size, show, raise or close any window
  *   send HWND MSG [WP [LP]] | post HWND MSG [WP [LP]]
@@ -732,7 +738,7 @@ static LRESULT CALLBACK testWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(h, msg, wp, lp);
 }
 
-static HWND openTestWindow(long x, long y, long w, long h, const char *title) {
+static void registerTestWindow(void) {
     static int registered;
     if (!registered) {
         WNDCLASSW wc;
@@ -745,6 +751,10 @@ static HWND openTestWindow(long x, long y, long w, long h, const char *title) {
         RegisterClassW(&wc);
         registered = 1;
     }
+}
+
+static HWND openTestWindow(long x, long y, long w, long h, const char *title) {
+    registerTestWindow();
     wchar_t wt[256];
     MultiByteToWideChar(CP_UTF8, 0, title ? title : "Probe window", -1, wt, 256);
     HWND win = CreateWindowExW(0, L"ProbeTestWindow", wt, WS_OVERLAPPEDWINDOW, (int)x, (int)y, (int)w,
@@ -765,6 +775,62 @@ static int cmdOpen(long x, long y, long w, long h, const char *title) {
     puts_("{\"ok\":true,\"window\":{");
     putWindowFields(win);
     puts_("}}");
+    return 0;
+}
+
+/* What a fullscreen program puts up: a popup without a frame exactly as large
+ * as its monitor, in front. */
+static int cmdFullscreen(long x, long y, int topmost) {
+    POINT p = {(LONG)x, (LONG)y};
+    MONITORINFO mi;
+    mi.cbSize = sizeof mi;
+    if (!GetMonitorInfoW(MonitorFromPoint(p, MONITOR_DEFAULTTOPRIMARY), &mi))
+        return failf("no monitor at %ld, %ld", x, y);
+    registerTestWindow();
+    RECT r = mi.rcMonitor;
+    HWND win = CreateWindowExW(topmost ? WS_EX_TOPMOST : 0, L"ProbeTestWindow", L"Fullscreen", WS_POPUP,
+                               r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0,
+                               GetModuleHandleW(0), 0);
+    if (!win)
+        return failf("can't open a window");
+    ShowWindow(win, SW_SHOWNORMAL);
+    SetForegroundWindow(win);
+    UpdateWindow(win);
+    pump(50);
+    puts_("{\"ok\":true,\"window\":{");
+    putWindowFields(win);
+    puts_("}}");
+    return 0;
+}
+
+typedef HRESULT(WINAPI *GetDpiForMonitorFn)(HMONITOR, int, UINT *, UINT *);
+
+static BOOL CALLBACK listMonitor(HMONITOR m, HDC dc, LPRECT r, LPARAM lp) {
+    (void)dc;
+    (void)r;
+    GetDpiForMonitorFn dpiOf = (GetDpiForMonitorFn)lp;
+    MONITORINFO mi;
+    mi.cbSize = sizeof mi;
+    GetMonitorInfoW(m, &mi);
+    UINT dx = 0, dy = 0;
+    if (dpiOf == 0 || dpiOf(m, 0 /* MDT_EFFECTIVE_DPI */, &dx, &dy) != S_OK)
+        dx = 0;
+    puts_(firstItem ? "{" : ",{");
+    firstItem = 0;
+    putRect("rect", mi.rcMonitor);
+    puts_(",");
+    putRect("work", mi.rcWork);
+    putf(",\"primary\":%d,\"dpi\":%u}", (mi.dwFlags & MONITORINFOF_PRIMARY) ? 1 : 0, dx);
+    return TRUE;
+}
+
+static int cmdMonitors(void) {
+    HMODULE shcore = LoadLibraryW(L"shcore.dll");
+    GetDpiForMonitorFn dpiOf = shcore ? (GetDpiForMonitorFn)(void *)GetProcAddress(shcore, "GetDpiForMonitor") : 0;
+    puts_("{\"ok\":true,\"monitors\":[");
+    firstItem = 1;
+    EnumDisplayMonitors(0, 0, listMonitor, (LPARAM)dpiOf);
+    puts_("]}");
     return 0;
 }
 
@@ -914,6 +980,11 @@ static int dispatch(int argc, char **argv) {
         NEED(5);
         return cmdOpen(argLong(argv[1]), argLong(argv[2]), argLong(argv[3]), argLong(argv[4]), OPT(5, 0));
     }
+    if (strcmp(c, "fullscreen") == 0) {
+        NEED(3);
+        return cmdFullscreen(argLong(argv[1]), argLong(argv[2]), strcmp(OPT(3, ""), "topmost") == 0);
+    }
+    if (strcmp(c, "monitors") == 0) return cmdMonitors();
     if (strcmp(c, "place") == 0) {
         NEED(4);
         return cmdPlace(argHwnd(argv[1]), argLong(argv[2]), argLong(argv[3]), argLong(OPT(4, "0")),
