@@ -99,8 +99,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     HANDLE clips = StartLoadingClips();                        // 10
     LoadModel(S.Model);                                        // 11
-    // With the window's size known: an anchor that would open her wholly
-    // off every display counts as none, so step 14 centres her.
+    // With her picture known: an anchor at which too little of her would
+    // show to see and take hold of counts as none, so step 14 centres her.
     ForgetAnchorOffDisplays();
     OpenAboutWindow();                                         // 12
 

@@ -1,5 +1,6 @@
 #include "bench/bench_sys.h"
 
+#include "render/render.h"
 #include "runtime/sys.h"
 
 BenchSystem Bench;
@@ -25,7 +26,7 @@ void SysMoveWindow(int32_t, int32_t, int32_t) {}
 void SysMoveSizeWindow(int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void SysShowWindow(int32_t) {}
 void SysHideWindow(int32_t) {}
-int32_t SysRectOnAnyDisplay(RectI) { return 1; }
+int32_t SysDisplayRects(RectI*, int32_t) { return 0; }
 
 int32_t SysPollEvent() {
     S.EventSource = 0;
@@ -54,6 +55,7 @@ void SysSetRunEntry(int32_t) {}
 // The frame itself is drawn by GDI+ on the Win32 side; here only the
 // request is counted, so a composing pass shows the steps' share of it.
 void ComposeFrame(int32_t, int32_t) { Bench.composed++; }
+void BodyAlpha(std::vector<uint8_t>* alpha) { alpha->clear(); }
 void RunOptionsDialog() {}
 void RunAlertDialog() {}
 void SwitchModel(int32_t model) { S.Model = model; }

@@ -179,6 +179,23 @@ void ComposeFrame(int32_t eye, int32_t mouth) {
     RtFreeImage(CanvasImage);
 }
 
+void BodyAlpha(std::vector<uint8_t>* alpha) {
+    alpha->clear();
+    if (!GdiplusStarted || S.BodyImage == 0 || S.WindowWidth <= 0 || S.WindowHeight <= 0)
+        return;
+    GpRect all = {0, 0, S.WindowWidth, S.WindowHeight};
+    GpBitmapData bits = {};
+    if (Gdip.BitmapLockBits(S.BodyImage, &all, GpImageLockModeRead, GpPixelFormat32bppARGB, &bits) != GpOk)
+        return;
+    alpha->resize((size_t)S.WindowWidth * (size_t)S.WindowHeight);
+    for (int32_t y = 0; y < S.WindowHeight; y++) {
+        const uint8_t* row = (const uint8_t*)bits.Scan0 + (ptrdiff_t)y * bits.Stride;
+        for (int32_t x = 0; x < S.WindowWidth; x++)
+            (*alpha)[(size_t)y * S.WindowWidth + x] = row[x * 4 + 3];   // B, G, R, A
+    }
+    Gdip.BitmapUnlockBits(S.BodyImage, &bits);
+}
+
 void SwitchModel(int32_t model) {
     if (model != 0 && model != 1)
         return;

@@ -14,12 +14,29 @@ typedef void GpImage;        // also a bitmap
 typedef void GpGraphics;
 typedef void GpImageAttributes;
 typedef float GpReal;
+typedef int GpPixelFormat;
 
 enum {
     GpOk = 0,
     GpColorAdjustTypeBitmap = 1,
     GpColorMatrixFlagsDefault = 0,
     GpUnitPixel = 2,
+    GpImageLockModeRead = 1,
+    GpPixelFormat32bppARGB = 0x26200A,
+};
+
+struct GpRect {
+    INT X, Y, Width, Height;
+};
+
+// BitmapData: the pixels of a locked bitmap.
+struct GpBitmapData {
+    UINT Width;
+    UINT Height;
+    INT Stride;
+    GpPixelFormat PixelFormat;
+    void* Scan0;
+    UINT_PTR Reserved;
 };
 
 // GdiplusStartupInput as version 1 lays it out.
@@ -52,6 +69,9 @@ struct GdiplusApi {
                                                     BOOL enable, const GpColorMatrix* colour,
                                                     const GpColorMatrix* grey, int flags);
     GpStatus(WINAPI* DisposeImageAttributes)(GpImageAttributes* attributes);
+    GpStatus(WINAPI* BitmapLockBits)(GpImage* bitmap, const GpRect* rect, UINT flags,
+                                     GpPixelFormat format, GpBitmapData* data);
+    GpStatus(WINAPI* BitmapUnlockBits)(GpImage* bitmap, GpBitmapData* data);
     GpStatus(WINAPI* DrawImageRectRect)(GpGraphics* graphics, GpImage* image, GpReal dstX,
                                         GpReal dstY, GpReal dstW, GpReal dstH, GpReal srcX,
                                         GpReal srcY, GpReal srcW, GpReal srcH, int srcUnit,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <vector>
 
 #include "app/state.h"
 
@@ -24,6 +25,9 @@ uintptr_t StartGdiplus(uint32_t version, void* debugCallback,
 void StopGdiplus(uintptr_t token);
 void LoadModel(int32_t model);
 void ComposeFrame(int32_t eye, int32_t mouth);
+// The alpha of every pixel of BodyImage, row by row from the top, in
+// WindowWidth x WindowHeight bytes; empty while there is no body picture.
+void BodyAlpha(std::vector<uint8_t>* alpha);
 // Loads the model into the running window: tint, hide, compose, move and size
 // to the anchor, show.
 void SwitchModel(int32_t model);

@@ -28,8 +28,8 @@ void SysMoveWindow(int32_t window, int32_t left, int32_t top);
 void SysMoveSizeWindow(int32_t window, int32_t left, int32_t top, int32_t w, int32_t h);
 void SysShowWindow(int32_t window);             // a normal show, which activates
 void SysHideWindow(int32_t window);
-// 1 when some part of the screen rectangle lies on any display, else 0.
-int32_t SysRectOnAnyDisplay(RectI r);
+// The displays' rectangles on the screen, at most max of them; the count.
+int32_t SysDisplayRects(RectI* rects, int32_t max);
 
 // --- input and menus ----------------------------------------------------
 // Takes one event without waiting; fills S.EventSource and S.EventArg.

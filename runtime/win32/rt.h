@@ -93,8 +93,6 @@ std::wstring RtModulePathW();
 // The same in the ANSI code page, for the texts that are stored as such.
 std::string RtModulePathA();
 SIZE RtPrimaryDisplaySize();
-// True when any part of the rectangle lies on some display.
-bool RtRectOnAnyDisplay(const RECT& r);
 
 // --- system libraries (syslib_win.cpp) -----------------------------------
 // Loads a DLL from the system directory only, never from beside the exe or

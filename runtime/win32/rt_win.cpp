@@ -623,10 +623,6 @@ SIZE RtPrimaryDisplaySize() {
     return s;
 }
 
-bool RtRectOnAnyDisplay(const RECT& r) {
-    return MonitorFromRect(&r, MONITOR_DEFAULTTONULL) != 0;
-}
-
 
 // --- shutdown -----------------------------------------------------------
 

@@ -49,9 +49,26 @@ void SysShowWindow(int32_t window) { ShowWindow(RtWindow(window), SW_SHOW); }
 
 void SysHideWindow(int32_t window) { ShowWindow(RtWindow(window), SW_HIDE); }
 
-int32_t SysRectOnAnyDisplay(RectI r) {
-    RECT rc = {r.left, r.top, r.right, r.bottom};
-    return RtRectOnAnyDisplay(rc) ? 1 : 0;
+struct DisplayList {
+    RectI* rects;
+    int32_t max, count;
+};
+
+static BOOL CALLBACK AddDisplay(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+    DisplayList* d = (DisplayList*)list;
+    MONITORINFO info;
+    info.cbSize = sizeof info;
+    if (d->count < d->max && GetMonitorInfoW(monitor, &info)) {
+        RECT r = info.rcMonitor;
+        d->rects[d->count++] = RectI{r.left, r.top, r.right, r.bottom};
+    }
+    return TRUE;
+}
+
+int32_t SysDisplayRects(RectI* rects, int32_t max) {
+    DisplayList d = {rects, max, 0};
+    EnumDisplayMonitors(0, 0, AddDisplay, (LPARAM)&d);
+    return d.count;
 }
 
 int32_t SysPollEvent() { return RtPoll(&S.EventSource, &S.EventArg); }

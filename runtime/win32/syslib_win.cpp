@@ -47,6 +47,8 @@ void LoadGdiplus() {
               Resolve(m, "GdipCreateImageAttributes", &api.CreateImageAttributes) &&
               Resolve(m, "GdipSetImageAttributesColorMatrix", &api.SetImageAttributesColorMatrix) &&
               Resolve(m, "GdipDisposeImageAttributes", &api.DisposeImageAttributes) &&
+              Resolve(m, "GdipBitmapLockBits", &api.BitmapLockBits) &&
+              Resolve(m, "GdipBitmapUnlockBits", &api.BitmapUnlockBits) &&
               Resolve(m, "GdipDrawImageRectRect", &api.DrawImageRectRect);
     if (!ok) {
         FreeLibrary(m);

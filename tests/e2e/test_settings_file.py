@@ -1,7 +1,7 @@
 """"Nopi.ini" as a user meets it: a file edited by hand is read with every
 rule of the reader, and the first press on her rewrites it as the seven
-lines with the values it held; an anchor that would put her off every
-display is not used."""
+lines with the values it held; an anchor that would show too little of her
+to see and take hold of is not used. A large file is not kept in memory."""
 
 import os
 import time
@@ -47,8 +47,12 @@ class HandEditedFile(e2e.TestCase):
             # WinX without WinY: the anchor (40, -1000) would put her far
             # above the screen; she opens centred instead.
             ("off every display", b"WinX = 40\r\n", 0, centred0, (0, 10843246, 0, 5, 0), (75, 49)),
-            # Her right edge 48 pixels onto the screen: partly on it is on it.
-            # The press goes to an opaque pixel of that part.
+            # 18 columns of her window on the right edge are all transparent
+            # margin: she would be on the screen but invisible.
+            ("nothing of her shows", b"WinX = 1264\r\nWinY = 500\r\n", 0, centred0,
+             (0, 10843246, 0, 5, 0), (75, 49)),
+            # Her right edge 48 pixels onto the screen, enough of her body to
+            # see and take hold of. The press goes to an opaque pixel of it.
             ("partly on the display", b"WinX = -100\r\nWinY = 500\r\n", 0, place_at(0, (-100, 500)),
              (0, 10843246, 0, 5, 0), (110, 40)),
         ]

@@ -74,12 +74,12 @@ void SysHideWindow(int32_t window) {
     Fake.visible[window] = 0;
     Log("hide " + N(window));
 }
-int32_t SysRectOnAnyDisplay(RectI r) {
-    // Right and bottom are outside, as in the system's rectangles.
+int32_t SysDisplayRects(RectI* rects, int32_t max) {
+    int32_t n = 0;
     for (auto& d : Fake.displays)
-        if (r.left < d.right && r.right > d.left && r.top < d.bottom && r.bottom > d.top)
-            return 1;
-    return 0;
+        if (n < max)
+            rects[n++] = d;
+    return n;
 }
 
 int32_t SysPollEvent() {
@@ -153,6 +153,7 @@ void SysSetRunEntry(int32_t on) {
 
 // What the core calls on the Win32 side, recorded only.
 void ComposeFrame(int32_t eye, int32_t mouth) { Log("compose " + N(eye) + " " + N(mouth)); }
+void BodyAlpha(std::vector<uint8_t>* alpha) { *alpha = Fake.bodyAlpha; }
 void RunOptionsDialog() { Log("options"); }
 void SwitchModel(int32_t model) {
     S.Model = model;

@@ -34,7 +34,8 @@ struct FakeSystem {
     int32_t soundVolume[SoundCount];
     int32_t soundPan[SoundCount];
     std::vector<int32_t> played;      // sound numbers in the order played
-    std::vector<RectI> displays;      // SysRectOnAnyDisplay; one 1280 x 1024 after FakeReset
+    std::vector<RectI> displays;      // SysDisplayRects; one 1280 x 1024 after FakeReset
+    std::vector<uint8_t> bodyAlpha;   // BodyAlpha: WindowWidth x WindowHeight, or empty
     int32_t settingsExists;
     std::string settingsFile;         // content read and written
     int32_t settingsWrites;

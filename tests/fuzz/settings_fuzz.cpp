@@ -10,6 +10,7 @@
 
 #include "app/state.h"
 #include "behaviour/behaviour.h"
+#include "render/render.h"
 #include "runtime/convert.h"
 #include "runtime/sys.h"
 #include "ui/ui.h"
@@ -19,7 +20,8 @@
 void AnchorFromWindow() {}
 int32_t SysReadSettingsFile(std::string*) { return 0; }
 void SysWriteSettingsFile(const char*, size_t) {}
-int32_t SysRectOnAnyDisplay(RectI) { return 1; }
+int32_t SysDisplayRects(RectI*, int32_t) { return 0; }
+void BodyAlpha(std::vector<uint8_t>* alpha) { alpha->clear(); }
 
 static void Check(bool ok) {
     if (!ok)

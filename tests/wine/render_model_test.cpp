@@ -129,3 +129,28 @@ TEST_F(ModelChange, FramesLeaveNoCanvasBehind) {
     EXPECT_TRUE(ComposeIntoCanvas(3, 2).px == resting.px);
     EXPECT_TRUE(ComposeIntoCanvas(-1, -5).px == resting.px);
 }
+
+// The alpha that start-up judges her visible picture by is the body
+// picture's own: its face hole reads as transparent, her body as solid.
+TEST_F(ModelChange, BodyAlphaIsThePicturesOwn) {
+    for (int32_t model : {0, 1}) {
+        SwitchModel(model);
+        std::vector<uint8_t> alpha;
+        BodyAlpha(&alpha);
+        ASSERT_EQ(alpha.size(), (size_t)S.WindowWidth * S.WindowHeight) << "model " << model;
+        int32_t hole = 0, solid = 0;
+        for (int32_t y = 0; y < S.WindowHeight; y++)
+            for (int32_t x = 0; x < S.WindowWidth; x++) {
+                uint8_t a = alpha[(size_t)y * S.WindowWidth + x];
+                bool inEyes = x >= S.EyePos.x && x < S.EyePos.x + S.EyeSize.w && y >= S.EyePos.y &&
+                              y < S.EyePos.y + S.EyeSize.h;
+                bool inMouth = x >= S.MouthPos.x && x < S.MouthPos.x + S.MouthSize.w &&
+                               y >= S.MouthPos.y && y < S.MouthPos.y + S.MouthSize.h;
+                if (inEyes || inMouth)
+                    hole += a == 0;
+                solid += a == 255;
+            }
+        EXPECT_EQ(hole, model == 0 ? 272 : 233) << "model " << model;
+        EXPECT_GT(solid, 2000) << "model " << model;
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -467,24 +468,26 @@ TEST(SettingsFile, ReplaceIsAtomic) {
     EXPECT_EQ(Names(folder).size(), 2u) << "no temporary file left";
 }
 
-TEST(SettingsFile, RectanglesOnTheDisplays) {
-    SIZE screen = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    RectI virt = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
-    virt.right = virt.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    virt.bottom = virt.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    struct Case {
-        RectI r;
-        int32_t on;
-        const char* why;
-    } cases[] = {
-        {{100, 100, 250, 199}, 1, "inside the primary display"},
-        {{-149, 100, 1, 199}, 1, "one column on it"},
-        {{screen.cx - 1, screen.cy - 1, screen.cx + 149, screen.cy + 98}, 1, "one pixel in the far corner"},
-        {{virt.left - 150, 100, virt.left, 199}, 0, "touching the left edge from outside"},
-        {{100, virt.top - 99, 250, virt.top}, 0, "touching the top from above"},
-        {{virt.right, 100, virt.right + 150, 199}, 0, "right of every display"},
-        {{INT32_MIN, INT32_MIN, INT32_MIN + 150, INT32_MIN + 99}, 0, "the far end of the range"},
-    };
-    for (auto& c : cases)
-        EXPECT_EQ(SysRectOnAnyDisplay(c.r), c.on) << c.why;
+// The displays start-up judges a saved anchor by: the primary one among
+// them, and together they span the virtual screen.
+TEST(SettingsFile, TheDisplaysAsTheSystemHasThem) {
+    RectI displays[32];
+    int32_t n = SysDisplayRects(displays, 32);
+    ASSERT_GE(n, 1);
+    RectI primary = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RectI span = displays[0];
+    bool primaryFound = false;
+    for (int32_t i = 0; i < n; i++) {
+        RectI d = displays[i];
+        primaryFound |= d.left == primary.left && d.top == primary.top && d.right == primary.right &&
+                        d.bottom == primary.bottom;
+        span = RectI{std::min(span.left, d.left), std::min(span.top, d.top), std::max(span.right, d.right),
+                     std::max(span.bottom, d.bottom)};
+    }
+    EXPECT_TRUE(primaryFound);
+    EXPECT_EQ(span.left, GetSystemMetrics(SM_XVIRTUALSCREEN));
+    EXPECT_EQ(span.top, GetSystemMetrics(SM_YVIRTUALSCREEN));
+    EXPECT_EQ(span.right - span.left, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    EXPECT_EQ(span.bottom - span.top, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    EXPECT_EQ(SysDisplayRects(displays, 0), 0) << "never more than asked for";
 }
