@@ -21,6 +21,7 @@ static void RunPass() {
     StepBlink();                   // after speech, so a new eye hold acts on this pass
     StepMascotMenu();              // her short menu while the secondary button is held
     DispatchEvent();               // the event taken at the top of the pass
+    StepSaveSettings();            // a save another program held up, tried again without waiting
     if (S.Redraw == 1) {           // compose at most one frame, and only when asked
         ComposeFrame(S.EyeFrame, S.MouthFrame);
         S.Redraw = 0;

@@ -138,6 +138,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     FinishLoadingClips(clips);
     RunMainLoop();                                             // 23
 
+    FinishSavingSettings();
     StopGdiplus(S.GdiplusToken);
     RtShutdown();
     ExitProcess(0);

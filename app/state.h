@@ -164,6 +164,12 @@ struct MascotState {
     int32_t ScreenHeight;           // px: primary display height, read once at start-up
     int32_t EventSource;            // number of the window or control the event came from
     int32_t EventArg;               // item number, click kind or notification of the event
+
+    // A save that another program's hold on the file turned back.
+    int32_t SavePending;            // flag: 1 = the settings in S still wait to be written
+    int32_t SaveTries;              // tries in a row turned back, of the save or of the clean-up
+    int64_t NextSaveAt;             // tick, ms: when the save or the clean-up is tried again
+    int32_t TempLeft;               // flag: 1 = a Nopi.ini.new of ours may lie beside the file
 };
 
 extern MascotState S;

@@ -47,7 +47,9 @@ void SysSoundPan(int32_t, int32_t) {}
 void SysSoundPlay(int32_t) { Bench.played++; }
 
 int32_t SysReadSettingsFile(std::string*) { return 0; }
-void SysWriteSettingsFile(const char*, size_t) {}
+int32_t SysReplaceSettingsFile(const char*, size_t) { return FileDone; }
+int32_t SysRewriteSettingsFile(const char*, size_t) { return FileDone; }
+int32_t SysRemoveSettingsTemp() { return FileDone; }
 
 int32_t SysRunEntryExists() { return 0; }
 void SysSetRunEntry(int32_t) {}

@@ -61,8 +61,22 @@ void SysSoundPlay(int32_t sound);                    // from the start, once
 // goes with it; past 64 MB the rest is not read. Returns 0 when the file is
 // missing or unreadable.
 int32_t SysReadSettingsFile(std::string* text);
-// Replaces the file as a whole; a failure leaves the old file as it was.
-void SysWriteSettingsFile(const char* data, size_t size);
+// Each write below is one try that never waits, and says how it went.
+enum FileTry {
+    FileHeld = 0,      // another program's hold on a file stood in the way: try again later
+    FileDone = 1,      // the file holds the text
+    FileRefused = 2,   // this way can't work: nothing was changed
+};
+// Puts the text in place of the file as a whole, in one rename from a file
+// "Nopi.ini.new" of ours beside it that has the old file's attributes; while
+// held, that file waits there for the next try. Refused for a read-only
+// Nopi.ini, a folder that takes no new file, a full disk, and a
+// "Nopi.ini.new" that is not ours, which is left alone.
+int32_t SysReplaceSettingsFile(const char* data, size_t size);
+// Writes the text into the file itself; refused for a read-only Nopi.ini.
+int32_t SysRewriteSettingsFile(const char* data, size_t size);
+// Removes a "Nopi.ini.new" of ours: done once none of ours is left.
+int32_t SysRemoveSettingsTemp();
 
 // --- start with Windows -------------------------------------------------
 // The value "Nopi" under the current user's Run key: 1 while it exists.

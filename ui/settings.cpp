@@ -12,6 +12,7 @@
 #include "render/render.h"
 #include "runtime/convert.h"
 #include "runtime/sys.h"
+#include "runtime/tick.h"
 
 // The seven keys in the order they are written and read, with the text a
 // missing key reads as. WinX has none: an empty WinX means "no anchor".
@@ -137,6 +138,8 @@ void SettingsFromText(const char* data, size_t size) {
         S.Snap = 0;
 }
 
+static void TrySave(int32_t inPlace);
+
 // The file's bytes live only while they are read: a large hand-made file
 // must not stay in memory for as long as she runs.
 void LoadSettings() {
@@ -144,6 +147,10 @@ void LoadSettings() {
     if (SysReadSettingsFile(&file) != 1)
         file.clear();
     SettingsFromText(file.data(), file.size());
+    // A save that a kill cut off may have left its new file; it goes now,
+    // or on later passes while another program holds it.
+    S.TempLeft = 1;
+    TrySave(0);
 }
 
 std::string SettingsFileText() {
@@ -157,12 +164,106 @@ std::string SettingsFileText() {
     return text;
 }
 
+// A save that another program's hold on the file turned back is tried
+// again on later passes, each try one attempt that never waits: after
+// 100 ms, then twice as long each time up to 2 s, which costs next to
+// nothing while an editor keeps the file open for hours. From the fourth
+// try on (0.7 s after the save), a replace that still can't get through
+// gives way to writing the file in place.
+enum {
+    FirstRetryMs = 100,
+    LongestRetryMs = 2000,
+    InPlaceFromTry = 3,
+    LastTryMs = 500,       // at Quit
+    LastTryStepMs = 50,
+};
+
+static int64_t RetryDelay(int32_t tries) {
+    int64_t ms = FirstRetryMs;
+    for (int32_t i = 1; i < tries && ms < LongestRetryMs; i++)
+        ms *= 2;
+    return ms < LongestRetryMs ? ms : (int64_t)LongestRetryMs;
+}
+
+// One try to make the file hold the settings in S. The text is made anew
+// from S each time, so a later save's values win over an earlier one's.
+static int32_t WriteSettingsNow(int32_t inPlace) {
+    std::string text = SettingsFileText();
+    int32_t replaced = SysReplaceSettingsFile(text.data(), text.size());
+    if (replaced == FileDone) {
+        S.TempLeft = 0;
+        return FileDone;
+    }
+    if (replaced == FileHeld)
+        S.TempLeft = 1;   // our new file waits beside the old one
+    if (replaced == FileHeld && inPlace == 0)
+        return FileHeld;
+    int32_t rewritten = SysRewriteSettingsFile(text.data(), text.size());
+    // In place refused while the replace is only held up: that may still
+    // get through.
+    return rewritten == FileRefused && replaced == FileHeld ? FileHeld : rewritten;
+}
+
+static void RemoveTemp() {
+    if (S.TempLeft == 1 && SysRemoveSettingsTemp() == FileDone)
+        S.TempLeft = 0;
+}
+
+// A save that lands or is refused for good is over; S keeps the values
+// either way, for the rest of the run.
+static void TrySave(int32_t inPlace) {
+    if (S.SavePending == 1 && WriteSettingsNow(inPlace) != FileHeld)
+        S.SavePending = 0;
+    if (S.SavePending == 0)
+        RemoveTemp();
+    if (S.SavePending == 1 || S.TempLeft == 1) {
+        S.SaveTries++;
+        S.NextSaveAt = TickAdd(SysTick(), RetryDelay(S.SaveTries));
+    } else {
+        S.SaveTries = 0;
+    }
+}
+
+// A save while another is still held up counts on with its tries: the
+// obstacle is the same, and a user dragging her again and again must not
+// keep the file from ever being written in place.
+void WriteSettings() {
+    if (S.SavePending == 0)
+        S.SaveTries = 0;
+    S.SavePending = 1;
+    TrySave(S.SaveTries >= InPlaceFromTry ? 1 : 0);
+}
+
 void SaveSettings() {
     // While she sits on a window her position says nothing about her home.
     if (S.Snap == 0 || S.OnTaskbar == 1)
         AnchorFromWindow();
-    std::string text = SettingsFileText();
-    SysWriteSettingsFile(text.data(), text.size());
+    WriteSettings();
+}
+
+void StepSaveSettings() {
+    if ((S.SavePending == 1 || S.TempLeft == 1) && TickDue(SysTick(), S.NextSaveAt))
+        TrySave(S.SaveTries >= InPlaceFromTry ? 1 : 0);
+}
+
+// Nothing is saved at Quit, but a user who dragged her and then quit while
+// another program held the file expects to find her there: a save still
+// held up gets a last try of half a second, in place at once. She leaves
+// the screen first, so that Quit looks as prompt as ever. Our new file goes
+// whatever became of the save, so none is left behind.
+void FinishSavingSettings() {
+    if (S.SavePending == 0 && S.TempLeft == 0)
+        return;
+    SysHideWindow(MascotWindow);
+    int64_t end = TickAdd(SysTick(), LastTryMs);
+    for (;;) {
+        TrySave(1);
+        if ((S.SavePending == 0 && S.TempLeft == 0) || !TickDue(end, TickAdd(SysTick(), LastTryStepMs)))
+            break;
+        SysSleep(LastTryStepMs);
+    }
+    S.SavePending = 0;
+    RemoveTemp();
 }
 
 // She counts as on the screen when a square of GrabSide x GrabSide pixels of

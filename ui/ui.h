@@ -9,6 +9,9 @@
 // settings.cpp, portable
 void LoadSettings();
 void SaveSettings();
+void WriteSettings();          // what SaveSettings does after the anchor: a first try now
+void StepSaveSettings();       // a save held up by another program, tried again
+void FinishSavingSettings();   // at Quit: a short last try of a save still held up
 // A key's value text as the reader found it; present 0 = the key is missing.
 struct SettingText {
     int32_t present;

@@ -87,38 +87,192 @@ static bool WriteAll(HANDLE f, const char* data, size_t size) {
     return true;
 }
 
-// Nopi.ini can't be replaced while anyone has it open, even only to read
-// it for a moment, whatever that reader shares; such a reader is soon done,
-// so the replace is tried again for up to about 100 ms before the save is
-// given up.
-static bool ReplaceSettingsFile(const std::wstring& from, const std::wstring& to) {
-    for (int32_t attempt = 0;; attempt++) {
-        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
-        DWORD e = GetLastError();
-        if (attempt == 10 || (e != ERROR_ACCESS_DENIED && e != ERROR_SHARING_VIOLATION))
-            return false;
-        Sleep(10);
-    }
+static std::wstring SettingsPath() { return LongForm(SettingsFolder() + L"Nopi.ini"); }
+static std::wstring TempPath() { return LongForm(SettingsFolder() + L"Nopi.ini.new"); }
+
+// What another program's hold on a file gives when we open it.
+static bool HeldOpen(DWORD e) { return e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION; }
+
+// A Nopi.ini that is read-only is the user's own say that it is not to
+// change; a folder of that name is no settings file.
+static bool Untouchable(DWORD attributes) {
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0;
 }
 
-// The new text goes to a file of its own in the same folder, is flushed to
-// the disk, and only then takes the place of Nopi.ini in one rename. So at
-// every moment Nopi.ini is either the old file or the new one, whole: a
-// crash, a full disk or a failed write leaves the old one, and a folder we
-// may not write to leaves it too. Any failure is silent and leaves no
-// temporary file behind.
-void SysWriteSettingsFile(const char* data, size_t size) {
-    std::wstring folder = SettingsFolder();
-    std::wstring path = LongForm(folder + L"Nopi.ini");
-    std::wstring temp = LongForm(folder + L"Nopi.ini.new");
-    HANDLE f = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, 0, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, 0);
+// Far more than the seven lines our writer makes.
+static const size_t OursAtMost = 512;
+
+// What our writer makes, or the piece of it from its start that a save cut
+// off by a kill leaves: at most seven lines of a name, " = ", an optional
+// "-" and digits, each ended by CR LF. Anything else in a file of the
+// temporary file's name is someone else's and is left alone.
+static bool LooksLikeOurs(const std::string& t) {
+    if (t.size() > OursAtMost)
+        return false;
+    size_t i = 0, n = t.size();
+    auto letter = [&] { return (t[i] >= 'A' && t[i] <= 'Z') || (t[i] >= 'a' && t[i] <= 'z'); };
+    auto digit = [&] { return t[i] >= '0' && t[i] <= '9'; };
+    for (int32_t line = 0; i < n; line++) {
+        if (line == 7)
+            return false;
+        size_t from = i;
+        while (i < n && letter())
+            i++;
+        if (i < n && i == from)
+            return false;
+        for (char c : {' ', '=', ' '})
+            if (i < n && t[i++] != c)
+                return false;
+        if (i < n && t[i] == '-')
+            i++;
+        from = i;
+        while (i < n && digit())
+            i++;
+        if (i < n && i == from)
+            return false;
+        for (char c : {'\r', '\n'})
+            if (i < n && t[i++] != c)
+                return false;
+    }
+    return true;
+}
+
+// The temporary file as it is now: missing (0), ours with its text (1), held
+// open by another program so that it can't be read (2), or someone else's (3).
+enum TempState { TempMissing, TempOurs, TempHeld, TempForeign };
+static int32_t LookAtTemp(const std::wstring& temp, std::string* text) {
+    DWORD attributes = GetFileAttributesW(temp.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD e = GetLastError();
+        return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? TempMissing : TempHeld;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return TempForeign;
+    HANDLE f = CreateFileW(temp.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
+    if (f == INVALID_HANDLE_VALUE) {
+        DWORD e = GetLastError();
+        // Gone since, or on its way out (Windows refuses to open a file that
+        // is to be deleted once its last holder lets go).
+        return e == ERROR_FILE_NOT_FOUND ? TempMissing : TempHeld;
+    }
+    text->assign(OursAtMost + 1, '\0');
+    DWORD got = 0, have = 0;
+    while (have < OursAtMost + 1 && ReadFile(f, &(*text)[have], (DWORD)(OursAtMost + 1 - have), &got, 0) && got > 0)
+        have += got;
+    CloseHandle(f);
+    text->resize(have);
+    return LooksLikeOurs(*text) ? TempOurs : TempForeign;
+}
+
+// The new text goes to a file of its own in the same folder, "Nopi.ini.new",
+// is flushed to the disk, and only then takes the place of Nopi.ini in one
+// rename. So at every moment Nopi.ini is either the old file or the new one,
+// whole: a kill, a full disk or a failed write leaves the old one. The new
+// file is made with the old one's attributes, which the rename keeps.
+//
+// Nopi.ini can't be replaced while another program has it open, even only
+// to read it, nor can our file be renamed while a scanner looks at it; then
+// our file stays, so that the next try (the caller's, later, never a wait
+// here) is the rename alone, and a scanner that looks once at each new file
+// is not given a new one to look at every time.
+int32_t SysReplaceSettingsFile(const char* data, size_t size) {
+    std::wstring path = SettingsPath(), temp = TempPath();
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (Untouchable(attributes))
+        return FileRefused;
+    DWORD keep = attributes == INVALID_FILE_ATTRIBUTES
+                     ? 0
+                     : attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                     FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    std::string there;
+    int32_t state = LookAtTemp(temp, &there);
+    if (state == TempHeld)
+        return FileHeld;
+    if (state == TempForeign)
+        return FileRefused;   // not ours to overwrite: the caller writes in place
+    if (state == TempMissing || there != std::string(data, size)) {
+        HANDLE f = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ, 0, CREATE_ALWAYS,
+                               keep != 0 ? keep : FILE_ATTRIBUTE_NORMAL, 0);
+        if (f == INVALID_HANDLE_VALUE)
+            return HeldOpen(GetLastError()) ? FileHeld : FileRefused;
+        bool written = WriteAll(f, data, size);
+        written = FlushFileBuffers(f) && written;
+        written = CloseHandle(f) && written;
+        if (!written) {
+            DeleteFileW(temp.c_str());
+            return FileRefused;
+        }
+    }
+    if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return FileDone;
+    DWORD e = GetLastError();
+    if (HeldOpen(e) || e == ERROR_ACCESS_DENIED)
+        return FileHeld;
+    DeleteFileW(temp.c_str());
+    return FileRefused;
+}
+
+// Blank lines that pad the new text to the old length, so that a kill
+// between the write and the cut leaves the new text followed by line ends
+// only. A far longer old file (made by hand) is not padded: what stands
+// after the seven new lines until the cut can change no value even then, as
+// the first of two equal keys wins.
+static const size_t PadAtMost = 65536;
+
+// Into Nopi.ini itself, where another program's hold keeps the replace from
+// getting through: one write at the start, then the file cut after it. A
+// program that holds the file open while sharing it for writing (as editors,
+// sync clients and scanners do) lets this through. Written so, the file
+// keeps everything of its own: attributes, owner, links. A kill between the
+// write and the cut leaves the new text followed by line ends only.
+int32_t SysRewriteSettingsFile(const char* data, size_t size) {
+    std::wstring path = SettingsPath();
+    if (Untouchable(GetFileAttributesW(path.c_str())))
+        return FileRefused;
+    // A missing file is made here; empty for a moment, it reads as missing.
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
     if (f == INVALID_HANDLE_VALUE)
-        return;
-    bool written = WriteAll(f, data, size);
-    written = FlushFileBuffers(f) && written;
-    written = CloseHandle(f) && written;
-    if (!written || !ReplaceSettingsFile(temp, path))
-        DeleteFileW(temp.c_str());
+        return HeldOpen(GetLastError()) ? FileHeld : FileRefused;
+    // Readers are held off while it is written, rather than shown it half
+    // done: Windows turns a read of a locked range away. (Wine does not, so
+    // there a read at that very moment can see the write under way.)
+    OVERLAPPED whole = {};
+    if (!LockFileEx(f, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
+        CloseHandle(f);
+        return FileHeld;
+    }
+    LARGE_INTEGER old = {};
+    GetFileSizeEx(f, &old);
+    std::string text(data, size);
+    if (old.QuadPart > (LONGLONG)size && (size_t)(old.QuadPart - size) <= PadAtMost)
+        for (size_t i = size; i < (size_t)old.QuadPart; i++)
+            text += (i - size) % 2 == 0 && i + 1 < (size_t)old.QuadPart ? '\r' : '\n';
+    bool written = WriteAll(f, text.data(), text.size());
+    if (written && old.QuadPart > (LONGLONG)size) {
+        LARGE_INTEGER end;
+        end.QuadPart = (LONGLONG)size;
+        // A cut that fails leaves line ends after the text, which read as none.
+        if (SetFilePointerEx(f, end, 0, FILE_BEGIN))
+            SetEndOfFile(f);
+    }
+    FlushFileBuffers(f);
+    UnlockFileEx(f, 0, MAXDWORD, MAXDWORD, &whole);
+    CloseHandle(f);
+    return written ? FileDone : FileRefused;
+}
+
+int32_t SysRemoveSettingsTemp() {
+    std::wstring temp = TempPath();
+    std::string there;
+    int32_t state = LookAtTemp(temp, &there);
+    if (state == TempMissing || state == TempForeign)
+        return FileDone;   // nothing of ours is left
+    if (state == TempHeld)
+        return FileHeld;
+    if (DeleteFileW(temp.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND)
+        return FileDone;
+    return FileHeld;
 }

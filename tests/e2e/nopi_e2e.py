@@ -506,6 +506,15 @@ class NopiSession(winesession.Session):
         a = self.probe.call("idle")
         return (a["tick"], a["lastinput"])
 
+    def hold_file(self, path, share="r"):
+        """Keeps a file (a path on this side) open in a Wine process of the
+        session, as another program would, sharing it for what `share`
+        names: "r" read, "w" write, "d" delete. One file at a time."""
+        self.probe.call("hold", "Z:" + os.path.abspath(path).replace("/", "\\"), share)
+
+    def release_file(self):
+        self.probe.call("release")
+
     def modules(self, pid):
         """The full paths of the modules loaded in Windows process `pid`."""
         return self.probe.call("modules", pid)["modules"]

@@ -138,11 +138,43 @@ int32_t SysReadSettingsFile(std::string* text) {
     *text = Fake.settingsFile;
     return 1;
 }
-void SysWriteSettingsFile(const char* data, size_t size) {
+static int32_t FakeWrite(const char* data, size_t size) {
     Fake.settingsFile.assign(data, size);
     Fake.settingsExists = 1;
     Fake.settingsWrites++;
     Log("writesettings");
+    return FileDone;
+}
+int32_t SysReplaceSettingsFile(const char* data, size_t size) {
+    Log("replace " + N(Fake.tick));
+    if (Fake.replaceRefused)
+        return FileRefused;
+    if (Fake.replaceHeld > 0) {
+        Fake.replaceHeld--;
+        Fake.tempExists = 1;
+        return FileHeld;
+    }
+    Fake.tempExists = 0;
+    return FakeWrite(data, size);
+}
+int32_t SysRewriteSettingsFile(const char* data, size_t size) {
+    Log("rewrite " + N(Fake.tick));
+    if (Fake.rewriteRefused)
+        return FileRefused;
+    if (Fake.rewriteHeld > 0) {
+        Fake.rewriteHeld--;
+        return FileHeld;
+    }
+    return FakeWrite(data, size);
+}
+int32_t SysRemoveSettingsTemp() {
+    Log("removetemp " + N(Fake.tick));
+    if (Fake.tempExists && Fake.tempHeld > 0) {
+        Fake.tempHeld--;
+        return FileHeld;
+    }
+    Fake.tempExists = 0;
+    return FileDone;
 }
 
 int32_t SysRunEntryExists() { return Fake.runEntry; }

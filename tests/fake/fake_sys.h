@@ -38,7 +38,12 @@ struct FakeSystem {
     std::vector<uint8_t> bodyAlpha;   // BodyAlpha: WindowWidth x WindowHeight, or empty
     int32_t settingsExists;
     std::string settingsFile;         // content read and written
-    int32_t settingsWrites;
+    int32_t settingsWrites;           // saves that landed, either way
+    // The settings file's obstacles: how many more tries each way is held
+    // up, or refused for good; whether our temporary file lies beside it.
+    int32_t replaceHeld, rewriteHeld, tempHeld;
+    int32_t replaceRefused, rewriteRefused;
+    int32_t tempExists;
     int32_t runEntry;                 // SysRunEntryExists; SysSetRunEntry sets it
     std::vector<std::string> log;     // one line per acting call
 };

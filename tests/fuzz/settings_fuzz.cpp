@@ -19,7 +19,12 @@
 // rest of the settings store.
 void AnchorFromWindow() {}
 int32_t SysReadSettingsFile(std::string*) { return 0; }
-void SysWriteSettingsFile(const char*, size_t) {}
+int32_t SysReplaceSettingsFile(const char*, size_t) { return FileDone; }
+int32_t SysRewriteSettingsFile(const char*, size_t) { return FileDone; }
+int32_t SysRemoveSettingsTemp() { return FileDone; }
+int64_t SysTick() { return 0; }
+void SysSleep(int32_t) {}
+void SysHideWindow(int32_t) {}
 int32_t SysDisplayRects(RectI*, int32_t) { return 0; }
 void BodyAlpha(std::vector<uint8_t>* alpha) { alpha->clear(); }
 

@@ -26,6 +26,9 @@
  *                              workingset, pagefile (bytes)
  *   modules PID                the modules loaded in process PID, each its
  *                              full path, the exe first
+ *   hold PATH SHARE | release  opens a file for reading and keeps it open, as
+ *                              readers and scanners do, sharing it for what
+ *                              SHARE names ("r", "rw", "rwd"); closes it again
  *   move X Y | down X Y [BUTTON] | up X Y [BUTTON] | click X Y [BUTTON] |
  *   dblclick X Y [BUTTON] | drag X1 Y1 X2 Y2 [BUTTON [STEPS [STEP_MS]]]
  *                              mouse input through SendInput; BUTTON is left,
@@ -421,6 +424,32 @@ static int cmdMenuOf(HWND owner, HMENU menu) { return answerInside(owner, ProbeA
 static int cmdDateTime(HWND control) { return answerInside(control, ProbeAskDateTime, control); }
 
 static int cmdResources(HWND h) { return answerInside(h, ProbeAskResources, h); }
+
+/* A file held open as another program would hold it. */
+static HANDLE heldFile = INVALID_HANDLE_VALUE;
+
+static int cmdHold(const char *path, const char *share) {
+    if (heldFile != INVALID_HANDLE_VALUE)
+        return failf("a file is held already");
+    DWORD mode = 0;
+    for (const char *c = share; *c; c++)
+        mode |= *c == 'r' ? FILE_SHARE_READ : *c == 'w' ? FILE_SHARE_WRITE : *c == 'd' ? FILE_SHARE_DELETE : 0;
+    WCHAR w[MAX_PATH * 2];
+    MultiByteToWideChar(CP_UTF8, 0, path, -1, w, MAX_PATH * 2);
+    heldFile = CreateFileW(w, GENERIC_READ, mode, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
+    if (heldFile == INVALID_HANDLE_VALUE)
+        return failf("can't open %s: error %lu", path, GetLastError());
+    puts_("{\"ok\":true}");
+    return 0;
+}
+
+static int cmdRelease(void) {
+    if (heldFile != INVALID_HANDLE_VALUE)
+        CloseHandle(heldFile);
+    heldFile = INVALID_HANDLE_VALUE;
+    puts_("{\"ok\":true}");
+    return 0;
+}
 
 /* What a process has loaded, as the system's own module list holds it: the
  * DLLs a planted copy could stand in for. */
@@ -951,6 +980,8 @@ static int dispatch(int argc, char **argv) {
     if (strcmp(c, "datetime") == 0) { NEED(2); return cmdDateTime(argHwnd(argv[1])); }
     if (strcmp(c, "resources") == 0) { NEED(2); return cmdResources(argHwnd(argv[1])); }
     if (strcmp(c, "modules") == 0) { NEED(2); return cmdModules((DWORD)strtoul(argv[1], 0, 0)); }
+    if (strcmp(c, "hold") == 0) { NEED(3); return cmdHold(argv[1], argv[2]); }
+    if (strcmp(c, "release") == 0) return cmdRelease();
     if (strcmp(c, "pointer") == 0) return cmdPointer();
     if (strcmp(c, "move") == 0) { NEED(3); return cmdMove(argLong(argv[1]), argLong(argv[2])); }
     if (strcmp(c, "down") == 0 || strcmp(c, "up") == 0) {

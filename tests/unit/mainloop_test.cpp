@@ -135,3 +135,18 @@ TEST_F(MainLoop, AQuitPassStillDrawsAndSleeps) {
     EXPECT_EQ(Fake.log.back(), "sleep 5");
     EXPECT_EQ(S.Redraw, 0);
 }
+
+// A drag's save that another program held up is tried again by the passes
+// that follow, which go on at their pace meanwhile.
+TEST_F(MainLoop, PassesTryAHeldSaveAgain) {
+    Fake.tickStep = 5;
+    Fake.replaceHeld = 1;
+    FakePostEvent(LeftButtonDown);
+    for (int32_t i = 0; i < 40; i++)
+        FakePostEvent(EventNone);
+    FakePostEvent(MenuChosen, 0, ItemQuit);
+    RunMainLoop();
+    EXPECT_EQ(FakeCalls("replace"), 2) << "the drag's try, and one 100 ms later";
+    EXPECT_EQ(Fake.settingsWrites, 1);
+    EXPECT_EQ(FakeCalls("sleep"), 42) << "one 5 ms rest per pass, and no other wait";
+}

@@ -336,3 +336,185 @@ TEST(Settings, AnchorWhereTooLittleOfHerShowsIsForgotten) {
         EXPECT_EQ(S.Anchor.x, eyeWidth == 20 ? 500 : NoAnchor) << "eyes " << eyeWidth << " wide";
     }
 }
+
+namespace {
+
+// The calls to the settings file, in order, with the millisecond each was
+// made at, counted from the save; "sleep" too, which the steps never call.
+struct Call {
+    std::string what;
+    int64_t at;
+};
+std::vector<Call> FileCalls(int64_t start) {
+    std::vector<Call> calls;
+    for (auto& line : Fake.log) {
+        size_t blank = line.find(' ');
+        std::string what = line.substr(0, blank);
+        if (what == "replace" || what == "rewrite" || what == "removetemp")
+            calls.push_back(Call{what, std::stoll(line.substr(blank + 1)) - start});
+        else if (what == "sleep")
+            calls.push_back(Call{what, -1});
+    }
+    return calls;
+}
+
+std::string Names(const std::vector<Call>& calls) {
+    std::string s;
+    for (auto& c : calls)
+        s += (s.empty() ? "" : " ") + c.what;
+    return s;
+}
+
+// Her settings with snapping on while seated, so that a save keeps the
+// anchor and needs no window.
+void SeatedSettings(int32_t colour) {
+    S.Snap = 1;
+    S.OnTaskbar = 0;
+    S.ClothColor = colour;
+    S.Anchor = PointI{300, 400};
+}
+
+// Passes of the main loop for `ms` milliseconds, one each millisecond.
+void Passes(int64_t ms) {
+    for (int64_t i = 0; i < ms; i++) {
+        Fake.tick++;
+        StepSaveSettings();
+    }
+}
+
+}  // namespace
+
+// A save that another program's hold turns back lands on a later pass, by
+// the replace once the hold ends or, while it keeps failing, in place; only
+// a save refused both ways for good is given up. No try ever waits.
+TEST(Settings, HeldSaveLandsOnLaterPasses) {
+    struct Case {
+        int32_t replaceHeld, rewriteHeld, tempHeld, replaceRefused, rewriteRefused;
+        const char* calls;
+        int32_t lands;
+        const char* why;
+    } cases[] = {
+        {0, 0, 0, 0, 0, "replace", 1, "nothing in the way"},
+        {2, 0, 0, 0, 0, "replace replace replace", 1, "a scanner lets go of our new file"},
+        {99, 0, 0, 0, 0, "replace replace replace replace rewrite removetemp", 1,
+         "a reader keeps Nopi.ini open: in place from the fourth try, then our new file goes"},
+        {99, 2, 0, 0, 0,
+         "replace replace replace replace rewrite replace rewrite replace rewrite removetemp", 1,
+         "a reader that lets no one write in place for a while"},
+        {99, 0, 2, 0, 0, "replace replace replace replace rewrite removetemp removetemp removetemp", 1,
+         "our new file itself held for a while after the save landed"},
+        {0, 0, 0, 1, 0, "replace rewrite", 1, "a folder that takes no new file: in place at once"},
+        {0, 0, 0, 1, 1, "replace rewrite", 0, "refused both ways: given up, as before"},
+        {99, 0, 0, 0, 1, "replace replace replace replace rewrite replace rewrite replace rewrite", 0,
+         "held one way and refused the other: tried on, as the hold may end"},
+    };
+    for (auto& c : cases) {
+        FakeReset();
+        Fake.replaceHeld = c.replaceHeld;
+        Fake.rewriteHeld = c.rewriteHeld;
+        Fake.tempHeld = c.tempHeld;
+        Fake.replaceRefused = c.replaceRefused;
+        Fake.rewriteRefused = c.rewriteRefused;
+        int64_t start = Fake.tick;
+        SeatedSettings(255);
+        SaveSettings();
+        Passes(3200);
+        std::vector<Call> calls = FileCalls(start);
+        EXPECT_EQ(Names(calls), c.calls) << c.why;
+        EXPECT_EQ(Fake.settingsWrites, c.lands) << c.why;
+        if (c.lands == 1)
+            EXPECT_NE(Fake.settingsFile.find("ClothColor = 255\r\n"), std::string::npos) << c.why;
+        int32_t over = c.lands == 1 || (c.replaceRefused == 1 && c.rewriteRefused == 1);
+        EXPECT_EQ(S.SavePending, over ? 0 : 1) << c.why;
+        EXPECT_EQ(Fake.tempExists, over ? 0 : 1) << c.why << ": our new file goes once the save is over";
+        // Tries begin 100 ms apart and grow to 2 s apart: 0, 100, 300, 700,
+        // 1500, 3100 (due on the first pass after each).
+        const int64_t starts[] = {0, 101, 302, 703, 1504, 3105};
+        int64_t tryIndex = -1, lastAt = -1;
+        for (auto& call : calls) {
+            ASSERT_NE(call.what, "sleep") << c.why << ": a pass never waits";
+            if (call.at != lastAt)
+                tryIndex++;
+            lastAt = call.at;
+            ASSERT_LT(tryIndex, 6) << c.why;
+            EXPECT_EQ(call.at, starts[tryIndex]) << c.why << ": try " << tryIndex;
+        }
+    }
+}
+
+// What lands is what S holds at the try: a second save while the first is
+// held counts on with the first's tries, and its values win.
+TEST(Settings, TheNewestSettingsLand) {
+    FakeReset();
+    Fake.replaceHeld = 99;
+    Fake.rewriteHeld = 2;
+    SeatedSettings(255);
+    SaveSettings();
+    Passes(800);   // four tries, the last in place
+    EXPECT_EQ(Fake.settingsWrites, 0);
+    SeatedSettings(65280);
+    SaveSettings();   // the fifth try, in place at once
+    EXPECT_EQ(Fake.settingsWrites, 0);
+    Passes(3000);
+    EXPECT_EQ(Fake.settingsWrites, 1);
+    EXPECT_NE(Fake.settingsFile.find("ClothColor = 65280\r\n"), std::string::npos) << Fake.settingsFile;
+    EXPECT_EQ(S.SavePending, 0);
+}
+
+// Quit saves nothing of itself, but gives a save still held up a last try
+// of at most half a second, in place at once, and removes our new file.
+TEST(Settings, QuitGivesAHeldSaveAShortLastTry) {
+    struct Case {
+        int32_t save, rewriteHeld, tempHeld;
+        int32_t lands;
+        int64_t atMost;   // ms of the last try
+        const char* why;
+    } cases[] = {
+        {0, 0, 0, 0, 0, "nothing held up: nothing tried, no wait"},
+        {1, 4, 0, 1, 200, "the reader lets go within the last try"},
+        {1, 99, 0, 0, 500, "it does not: Quit stays prompt"},
+        {1, 4, 99, 1, 500, "our new file stays held: it is tried for, then left to the next start"},
+    };
+    for (auto& c : cases) {
+        FakeReset();
+        Fake.tickStep = 50;   // each sleep of the last try takes its time
+        Fake.replaceHeld = 99;
+        Fake.rewriteHeld = c.rewriteHeld;
+        Fake.tempHeld = c.tempHeld;
+        if (c.save == 1) {
+            SeatedSettings(255);
+            SaveSettings();
+            Passes(50);
+        }
+        int64_t before = Fake.tick;
+        FinishSavingSettings();
+        EXPECT_EQ(Fake.settingsWrites, c.lands) << c.why;
+        EXPECT_LE(Fake.tick - before, c.atMost) << c.why;
+        EXPECT_EQ(S.SavePending, 0) << c.why;
+        EXPECT_GE(FakeCalls("removetemp"), c.save) << c.why;
+        if (c.tempHeld == 0)
+            EXPECT_EQ(Fake.tempExists, 0) << c.why << ": no new file of ours left";
+        if (c.save == 0)
+            EXPECT_TRUE(Fake.log.empty()) << c.why;
+        else
+            EXPECT_EQ(FakeCalls("hide 0"), 1) << c.why << ": she leaves the screen first";
+    }
+}
+
+// A new file left by a save that a kill cut off goes at start-up, or on a
+// later pass while another program holds it.
+TEST(Settings, StartUpRemovesALeftNewFile) {
+    FakeReset();
+    Fake.tempExists = 1;
+    Fake.tempHeld = 1;
+    LoadSettings();
+    EXPECT_EQ(FakeCalls("removetemp"), 1);
+    EXPECT_EQ(Fake.tempExists, 1);
+    Passes(150);
+    EXPECT_EQ(FakeCalls("removetemp"), 2);
+    EXPECT_EQ(Fake.tempExists, 0);
+    EXPECT_EQ(S.TempLeft, 0);
+    Passes(5000);
+    EXPECT_EQ(FakeCalls("removetemp"), 2) << "and then nothing more is tried";
+    EXPECT_EQ(Fake.settingsWrites, 0) << "reading writes nothing";
+}

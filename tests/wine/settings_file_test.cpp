@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 #include <thread>
+#include <stdlib.h>
 #include <vector>
 
 #include "app/state.h"
@@ -136,9 +137,8 @@ HANDLE StartChild(const std::wstring& folder, const std::wstring& mode) {
     return pi.hProcess;
 }
 
-// Runs the child to its end; its exit code, or ~0 if it did not run.
-DWORD RunChild(const std::wstring& folder, const std::wstring& mode) {
-    HANDLE p = StartChild(folder, mode);
+// Waits for a started child to end; its exit code, or ~0 if it did not run.
+DWORD WaitChild(HANDLE p) {
     if (p == 0)
         return ~0u;
     DWORD code = ~0u;
@@ -149,6 +149,9 @@ DWORD RunChild(const std::wstring& folder, const std::wstring& mode) {
     CloseHandle(p);
     return code;
 }
+
+// Runs the child to its end.
+DWORD RunChild(const std::wstring& folder, const std::wstring& mode) { return WaitChild(StartChild(folder, mode)); }
 
 // The seven lines SaveSettings writes for these values.
 std::string Text(int32_t model, int32_t color, int32_t dist, int32_t away, int32_t snap, int32_t x,
@@ -246,7 +249,17 @@ struct ScratchCleanup : ::testing::Environment {
 
 }  // namespace
 
-// What the child does, in a copy of this program in the folder under test.
+// The passes of the main loop that try a held save again, until the save
+// is over or `ms` have gone by.
+void RunPasses(int32_t ms) {
+    for (int64_t end = SysTick() + ms; (S.SavePending == 1 || S.TempLeft == 1) && SysTick() < end;) {
+        StepSaveSettings();
+        Sleep(5);
+    }
+}
+
+// What the child does, in a copy of this program in the folder under test:
+// what the program does, the passes after each save and Quit's last try.
 TEST(Settings, DISABLED_Child) {
     std::wstring mode = Env(ChildVariable);
     ASSERT_FALSE(mode.empty()) << "runs only as the child of the tests below";
@@ -255,19 +268,40 @@ TEST(Settings, DISABLED_Child) {
         // as the program does after every drag, whether or not that worked.
         LoadSettings();
         std::string loaded = SettingsFileText();
-        SysWriteSettingsFile(loaded.data(), loaded.size());
+        WriteSettings();
+        RunPasses(1000);
         LoadSettings();
-        SysWriteSettingsFile(loaded.data(), loaded.size());
+        WriteSettings();
+        RunPasses(1000);
         EXPECT_EQ(SettingsFileText(), loaded) << "what is in memory stays, written or not";
-    } else if (mode.compare(0, 5, L"loop:") == 0) {
-        int32_t n = _wtoi(mode.c_str() + 5);
+    } else if (mode.compare(0, 6, L"saves:") == 0) {
+        // Saves 1000, 1001, ... as cloth colours, 300 ms apart, each with
+        // the passes that follow it.
+        LoadSettings();
+        int32_t n = _wtoi(mode.c_str() + 6);
         for (int32_t i = 0; i < n; i++) {
-            std::string t = LoopText(i);
-            SysWriteSettingsFile(t.data(), t.size());
+            int64_t next = SysTick() + 300;
+            S.ClothColor = 1000 + i;
+            WriteSettings();
+            RunPasses(i + 1 < n ? 300 : 8000);
+            while (i + 1 < n && SysTick() < next)
+                Sleep(5);
+        }
+    } else if (mode.compare(0, 5, L"loop:") == 0) {
+        // Saves back to back, the two texts in turn by the saves that land:
+        // where only some land (in place, every fourth), the file still
+        // changes with each that does.
+        int32_t n = _wtoi(mode.c_str() + 5), landed = 0;
+        for (int32_t i = 0; i < n; i++) {
+            LoopText(landed);
+            WriteSettings();
+            if (S.SavePending == 0)
+                landed++;
         }
     } else {
         FAIL() << "unknown mode";
     }
+    FinishSavingSettings();
 }
 
 TEST(SettingsFile, LoadsAndSavesBesideTheProgram) {
@@ -334,50 +368,72 @@ TEST(SettingsFile, LongAndNonAnsiPaths) {
         printf("note: code page %u holds the wide folder name\n", GetACP());
 }
 
-// A folder that refuses writing, and a Nopi.ini that refuses being
-// replaced: the old file stays byte for byte, no temporary file is left,
-// and the program goes on. Under root only an immutable file or folder
-// really refuses, so that is what the fixture makes, and it checks that the
-// refusal is real before it trusts the result.
-TEST(SettingsFile, RefusedSaveKeepsTheOldFile) {
+// A folder that takes no new file, a Nopi.ini that refuses being replaced
+// or written, and one the user marked read-only: the program goes on and no
+// temporary file is left; the old file stays byte for byte unless it can be
+// written in place, which a folder that takes no new file still allows.
+// Under root only an immutable file or folder really refuses, so that is
+// what the fixture makes, and it checks that the refusal is real before it
+// trusts the result.
+TEST(SettingsFile, RefusedSaves) {
     const std::string old = "; mine\r\nWinX = 5\r\nsnap=1\r\n";
+    const std::string loaded = Text(0, 10843246, 0, 5, 1, 5, -1000);
+    enum { Folder, File, Attribute };
     struct Case {
         const wchar_t* below;
-        bool folder;  // freeze the folder, else only Nopi.ini
+        int32_t refuse;       // what refuses: the folder, the file, or its read-only attribute
+        int32_t withFile;     // 0: no Nopi.ini in the folder
+        bool lands;
         const char* why;
     } cases[] = {
-        {L"read-only-folder", true, "the temporary file can't be made"},
-        {L"read-only-file", false, "the temporary file is made but can't take Nopi.ini's place"},
+        {L"frozen-folder", Folder, 1, true, "no new file in the folder: written in place"},
+        {L"frozen-folder-no-file", Folder, 0, false, "no file and none can be made"},
+        {L"frozen-file", File, 1, false, "the new file is made but can't take Nopi.ini's place, nor be written"},
+        {L"read-only", Attribute, 1, false, "the user marked it read-only"},
     };
     for (auto& c : cases) {
         std::wstring folder = SelfFolder() + L"settings-scratch\\" + c.below + L"\\";
         Thaw(folder);
         Thaw(folder + L"Nopi.ini");
         folder = Fresh(c.below);
-        ASSERT_TRUE(WriteWhole(folder + L"Nopi.ini", old));
+        std::wstring file = folder + L"Nopi.ini";
+        if (c.withFile)
+            ASSERT_TRUE(WriteWhole(file, old));
         ASSERT_TRUE(CopyFileW(SelfPath().c_str(), (folder + L"settings_file_test.exe").c_str(), FALSE));
-        std::wstring frozen = c.folder ? folder : folder + L"Nopi.ini";
-        if (!Freeze(frozen)) {
-            Thaw(frozen);
-            GTEST_SKIP() << "can't make " << Narrow(frozen) << " refuse writing here";
-        }
-        // The refusal must be real for what a save does: make a new file in
-        // the folder, or put another file in Nopi.ini's place (with the same
-        // text, should that work after all).
-        std::wstring probe = folder + L"probe";
-        bool refused = c.folder ? !WriteWhole(probe, old)
-                                : WriteWhole(probe, old) && !MoveFileExW(probe.c_str(), (folder + L"Nopi.ini").c_str(),
-                                                                         MOVEFILE_REPLACE_EXISTING);
-        DeleteFileW(probe.c_str());
-        if (!refused) {
-            Thaw(frozen);
-            GTEST_SKIP() << Narrow(frozen) << " still takes writing: no real refusal to test";
+        size_t names = Names(folder).size();
+        if (c.refuse == Attribute) {
+            ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+        } else {
+            std::wstring frozen = c.refuse == Folder ? folder : file;
+            if (!Freeze(frozen)) {
+                Thaw(frozen);
+                GTEST_SKIP() << "can't make " << Narrow(frozen) << " refuse writing here";
+            }
+            // The refusal must be real for what a save does: make a new file
+            // in the folder, or put another file in Nopi.ini's place (with
+            // the same text, should that work after all).
+            std::wstring probe = folder + L"probe";
+            bool refused = c.refuse == Folder
+                               ? !WriteWhole(probe, old)
+                               : WriteWhole(probe, old) && !MoveFileExW(probe.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING);
+            DeleteFileW(probe.c_str());
+            if (!refused) {
+                Thaw(frozen);
+                GTEST_SKIP() << Narrow(frozen) << " still takes writing: no real refusal to test";
+            }
         }
 
         EXPECT_EQ(RunChild(folder, L"load-save"), 0u) << c.why << ": the program goes on";
-        Thaw(frozen);
-        EXPECT_EQ(ReadWhole(folder + L"Nopi.ini"), old) << c.why;
-        EXPECT_EQ(Names(folder).size(), 2u) << c.why << ": no temporary file left";
+        if (c.refuse == Attribute) {
+            EXPECT_EQ(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY, (DWORD)FILE_ATTRIBUTE_READONLY);
+            SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        } else {
+            Thaw(folder);
+            Thaw(file);
+        }
+        if (c.withFile)
+            EXPECT_EQ(ReadWhole(file), c.lands ? loaded : old) << c.why;
+        EXPECT_EQ(Names(folder).size(), names) << c.why << ": no temporary file left";
     }
 }
 
@@ -426,11 +482,46 @@ TEST(SettingsFile, FullDiskKeepsTheOldFile) {
     EXPECT_TRUE(RunUnix("umount \\\"$1\\\"", folder));
 }
 
-// While saves run in a loop, a reader that looks at any moment finds the
+// How a reader finds the file: exactly one of `texts`, or, after a write in
+// place that a kill cut short, one of them followed by line ends only, which
+// read as nothing. Anything else is broken.
+enum Found { FoundWhole, FoundPadded, FoundBroken };
+int32_t Judge(const std::string& t, const std::vector<std::string>& texts) {
+    for (auto& x : texts)
+        if (t == x)
+            return FoundWhole;
+    for (auto& x : texts)
+        if (t.size() > x.size() && t.compare(0, x.size(), x) == 0 &&
+            t.find_first_not_of("\r\n", x.size()) == std::string::npos)
+            return FoundPadded;
+    return FoundBroken;
+}
+
+// What a read sees when it falls on the very moment that one of two texts is
+// written in place over the other, the write copied up to some byte: the new
+// text (padded with line ends to the old length) up to there, the old after.
+bool WriteUnderWay(const std::string& t, const std::string& a, const std::string& b) {
+    for (int32_t turn = 0; turn < 2; turn++) {
+        const std::string& n = turn == 0 ? a : b;
+        const std::string& o = turn == 0 ? b : a;
+        std::string w = n;
+        for (size_t i = n.size(); i < o.size(); i++)
+            w += (i - n.size()) % 2 == 0 && i + 1 < o.size() ? '\r' : '\n';
+        for (size_t k = 0; k <= w.size(); k++)
+            if (t == w.substr(0, k) + (k < o.size() ? o.substr(k) : std::string()))
+                return true;
+    }
+    return false;
+}
+
+// While saves run back to back, a reader that looks at any moment finds the
 // file there and whole: the old text or the new, never empty, never cut.
-// The reader keeps the file open nearly all the time, so some saves lose
-// the race; enough of them must get through to be seen.
-TEST(SettingsFile, ReplaceIsAtomic) {
+// The reader keeps the file open nearly all the time, which under Wine
+// keeps many replaces from getting through, so saves also go on in place.
+// A read that falls on the very moment of a write in place can see it under
+// way under Wine, which does not hold readers off the locked file as Windows
+// does: counted, and nothing else is allowed.
+TEST(SettingsFile, ReadersFindTheFileWhole) {
     const int32_t saves = 100;
     std::wstring folder = Fresh(L"atomic");
     std::wstring file = folder + L"Nopi.ini";
@@ -439,7 +530,7 @@ TEST(SettingsFile, ReplaceIsAtomic) {
 
     HANDLE child = StartChild(folder, L"loop:" + std::to_wstring(saves));
     ASSERT_NE(child, (HANDLE)0);
-    int32_t reads = 0, sawA = 0, sawB = 0, missing = 0, broken = 0;
+    int32_t reads = 0, sawA = 0, sawB = 0, padded = 0, underWay = 0, missing = 0, broken = 0;
     std::string example;
     while (WaitForSingleObject(child, 0) == WAIT_TIMEOUT) {
         DWORD error = 0;
@@ -451,13 +542,18 @@ TEST(SettingsFile, ReplaceIsAtomic) {
             sawA++;
         else if (t == b)
             sawB++;
+        else if (Judge(t, {a, b}) == FoundPadded)
+            padded++;
+        else if (WriteUnderWay(t, a, b))
+            underWay++;
         else if (broken++ == 0)
             example = t;
     }
     DWORD code = ~0u;
     GetExitCodeProcess(child, &code);
     CloseHandle(child);
-    printf("%d reads: %d old, %d new\n", reads, sawA, sawB);
+    printf("%d reads: %d old, %d new, %d new with line ends after it, %d during a write in place\n", reads,
+           sawA, sawB, padded, underWay);
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(missing, 0) << "of " << reads << " reads";
     EXPECT_EQ(broken, 0) << "of " << reads << " reads, e.g. \"" << example << "\"";
@@ -466,6 +562,177 @@ TEST(SettingsFile, ReplaceIsAtomic) {
     std::string last = ReadWhole(file);
     EXPECT_TRUE(last == a || last == b) << last;
     EXPECT_EQ(Names(folder).size(), 2u) << "no temporary file left";
+}
+
+// Another program holding Nopi.ini, or our new file beside it, as readers,
+// editors, sync clients and virus scanners do: the save lands all the same,
+// in place while the hold lasts if the holder allows writing, else once it
+// lets go. A "Nopi.ini.new" that is not ours is left as it is; one that a
+// kill left goes. The file keeps its attributes.
+TEST(SettingsFile, HeldSavesLand) {
+    const std::string before = Text(0, 10843246, 0, 5, 0, 44, 55), after = Text(0, 1000, 0, 5, 0, 44, 55);
+    enum { Nothing, TheFile, OurNewFile };
+    struct Case {
+        const wchar_t* below;
+        std::string file;             // Nopi.ini before
+        const char* newFile;          // a Nopi.ini.new before, or 0
+        int32_t hold;                 // what the other program holds
+        DWORD share;                  // what it lets others do meanwhile
+        DWORD holdMs;
+        DWORD attributes;             // set on Nopi.ini before
+        bool landsWhileHeld;
+        const char* why;
+    } cases[] = {
+        {L"reader-sharing", "; kept by hand\r\n" + before, 0, TheFile, FILE_SHARE_READ | FILE_SHARE_WRITE, 3000, 0,
+         true, "a reader keeps Nopi.ini open 3 s, sharing it for writing: written in place meanwhile"},
+        {L"reader-alone", before, 0, TheFile, FILE_SHARE_READ, 1500, 0, false,
+         "a reader keeps it open 1.5 s, letting no one write: written once it lets go"},
+        {L"scanner", before, "", OurNewFile, FILE_SHARE_READ, 400, 0, false,
+         "our new file held 400 ms, as a scanner holds each new file"},
+        {L"not-ours", before, "my own notes\r\n", Nothing, 0, 0, 0, false,
+         "a Nopi.ini.new that is not ours: left alone, the file written in place"},
+        {L"left-by-a-kill", before, "NopiModel = 1\r\nClothCo", Nothing, 0, 0, 0, false,
+         "a Nopi.ini.new that a kill left: it goes"},
+        {L"hidden", before, 0, Nothing, 0, 0, FILE_ATTRIBUTE_HIDDEN, false, "a hidden Nopi.ini stays hidden"},
+    };
+    for (auto& c : cases) {
+        std::wstring folder = Fresh(c.below), file = folder + L"Nopi.ini", temp = folder + L"Nopi.ini.new";
+        ASSERT_TRUE(WriteWhole(file, c.file)) << c.why;
+        if (c.newFile)
+            ASSERT_TRUE(WriteWhole(temp, c.newFile)) << c.why;
+        if (c.attributes) {
+            ASSERT_TRUE(SetFileAttributesW(file.c_str(), c.attributes)) << c.why;
+            if ((GetFileAttributesW(file.c_str()) & c.attributes) != c.attributes) {
+                printf("note: %s: the attribute does not stick here\n", c.why);
+                continue;
+            }
+        }
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.hold != Nothing) {
+            held = CreateFileW((c.hold == TheFile ? file : temp).c_str(), GENERIC_READ, c.share, 0, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, 0);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE) << c.why;
+        }
+        HANDLE child = StartChild(folder, L"saves:1");
+        ASSERT_NE(child, (HANDLE)0) << c.why;
+        if (held != INVALID_HANDLE_VALUE) {
+            Sleep(c.holdMs);
+            EXPECT_EQ(ReadWhole(file), c.landsWhileHeld ? after : c.file) << c.why << ": while held";
+            CloseHandle(held);
+        }
+        EXPECT_EQ(WaitChild(child), 0u) << c.why;
+        EXPECT_EQ(ReadWhole(file), after) << c.why;
+        if (c.newFile && std::string(c.newFile) == "my own notes\r\n")
+            EXPECT_EQ(ReadWhole(temp), c.newFile) << c.why;
+        else
+            EXPECT_FALSE(Exists(temp)) << c.why << ": no new file of ours left";
+        if (c.attributes)
+            EXPECT_EQ(GetFileAttributesW(file.c_str()) & c.attributes, c.attributes) << c.why;
+    }
+}
+
+// A scanner that opens every new file in the folder as soon as it appears
+// and holds it for 150 ms: five saves 300 ms apart all land, and no new file
+// of ours is left beside the program.
+TEST(SettingsFile, SavesLandPastAScanner) {
+    std::wstring folder = Fresh(L"busy-scanner"), file = folder + L"Nopi.ini";
+    ASSERT_TRUE(WriteWhole(file, Text(0, 10843246, 0, 5, 0, 44, 55)));
+    struct Scanner {
+        std::wstring temp;
+        volatile LONG stop, caught;
+        static DWORD WINAPI Run(void* p) {
+            Scanner* s = (Scanner*)p;
+            while (!s->stop) {
+                HANDLE h = CreateFileW(s->temp.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
+                if (h == INVALID_HANDLE_VALUE) {
+                    Sleep(0);
+                    continue;
+                }
+                InterlockedIncrement(&s->caught);
+                Sleep(150);
+                CloseHandle(h);
+                // The same file is looked at once only.
+                while (!s->stop && GetFileAttributesW(s->temp.c_str()) != INVALID_FILE_ATTRIBUTES)
+                    Sleep(1);
+            }
+            return 0;
+        }
+    } scanner = {folder + L"Nopi.ini.new", 0, 0};
+    HANDLE thread = CreateThread(0, 0, Scanner::Run, &scanner, 0, 0);
+    ASSERT_NE(thread, (HANDLE)0);
+    DWORD code = RunChild(folder, L"saves:5");
+    InterlockedExchange(&scanner.stop, 1);
+    WaitForSingleObject(thread, 5000);
+    CloseHandle(thread);
+    printf("the scanner caught our new file %ld times\n", scanner.caught);
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(ReadWhole(file), Text(0, 1004, 0, 5, 0, 44, 55)) << "the last save landed";
+    EXPECT_EQ(Names(folder).size(), 2u) << "no new file of ours left";
+}
+
+// Kills at random moments while saves run back to back, by the replace and,
+// with a reader holding Nopi.ini open, in place: after every kill the file
+// is there and whole. What a kill leaves of our new file goes at the next
+// start.
+TEST(SettingsFile, KillsDuringSavesLeaveAWholeFile) {
+    const int32_t killsEach = 30;
+    const std::string a = LoopText(0), b = LoopText(1);
+    struct Way {
+        const wchar_t* below;
+        bool reader;
+        const char* why;
+    } ways[] = {
+        {L"kill-replace", false, "saves by the replace"},
+        {L"kill-in-place", true, "saves in place, as a reader holds the file"},
+    };
+    srand((unsigned)GetTickCount());
+    for (auto& w : ways) {
+        std::wstring folder = Fresh(w.below), file = folder + L"Nopi.ini";
+        ASSERT_TRUE(WriteWhole(file, b));
+        HANDLE reader = w.reader ? CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0,
+                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0)
+                                 : INVALID_HANDLE_VALUE;
+        int32_t whole = 0, padded = 0, broken = 0, missing = 0;
+        std::string example;
+        for (int32_t k = 0; k < killsEach; k++) {
+            std::string was = ReadWhole(file);
+            HANDLE child = StartChild(folder, L"loop:100000000");
+            ASSERT_NE(child, (HANDLE)0);
+            // Saves are under way once the file has changed.
+            int32_t waited = 0;
+            for (; waited < 2000 && ReadWhole(file) == was; waited++)
+                Sleep(5);
+            if (waited == 2000) {
+                TerminateProcess(child, 9);
+                CloseHandle(child);
+                FAIL() << w.why << ": no save landed in 10 s";
+            }
+            Sleep((DWORD)(rand() % 40));
+            TerminateProcess(child, 9);
+            WaitForSingleObject(child, 20000);
+            CloseHandle(child);
+            DWORD error = 0;
+            std::string t = ReadWhole(file, &error);
+            int32_t found = Judge(t, {a, b});
+            if (error != 0)
+                missing++;
+            else if (found == FoundWhole)
+                whole++;
+            else if (found == FoundPadded)
+                padded++;
+            else if (broken++ == 0)
+                example = t;
+        }
+        if (reader != INVALID_HANDLE_VALUE)
+            CloseHandle(reader);
+        printf("%s: %d kills: %d whole, %d with line ends after the text, %d missing, %d broken\n", w.why,
+               killsEach, whole, padded, missing, broken);
+        EXPECT_EQ(missing, 0) << w.why;
+        EXPECT_EQ(broken, 0) << w.why << ", e.g. \"" << example << "\"";
+        EXPECT_EQ(RunChild(folder, L"load-save"), 0u) << w.why;
+        EXPECT_EQ(Names(folder).size(), 2u) << w.why << ": nothing left of a killed save";
+    }
 }
 
 // The displays start-up judges a saved anchor by: the primary one among

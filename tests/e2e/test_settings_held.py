@@ -1,0 +1,91 @@
+"""Her saves while another program holds "Nopi.ini", as readers, editors,
+sync clients and virus scanners do: a drag is on disk once the other
+program lets go (at once, in the file itself, if it shares the file for
+writing), Quit keeps a drag that a short hold stood in the way of, and Quit
+stays prompt when the hold does not end. No "Nopi.ini.new" is left."""
+
+import os
+import time
+
+import nopi_e2e as e2e
+import journey as j
+
+SEVEN = ("NopiModel = 0\r\nClothColor = 10843246\r\nVoiceDist = 0\r\nAwayTime = 5\r\n"
+         "Snap = 0\r\nWinX = %d\r\nWinY = %d\r\n")
+START = (400, 500)   # her anchor; model 0's window then stands at (398, 412)
+
+
+class HeldFile(e2e.TestCase):
+    def start(self):
+        self.s.write_ini(SEVEN % START)
+        self.nopi = self.s.launch()
+        return self.s.wait_mascot()
+
+    def drag_by(self, dx, dy):
+        """Drags her by her shirt; returns the anchor she then has."""
+        her = self.s.wait_mascot()
+        grip = (her.left + 60, her.top + 50)
+        self.s.drag(grip[0], grip[1], grip[0] + dx, grip[1] + dy, steps=8, step_ms=30)
+        moved = j.wait_mascot_at(self.s, her.left + dx, her.top + dy)
+        return (moved.left + 2, moved.top + 88)
+
+    def wait_ini(self, anchor, timeout):
+        want = (SEVEN % anchor).encode()
+        j.wait_until("Nopi.ini with anchor %r" % (anchor,), lambda: self.s.ini_bytes() == want, timeout)
+
+    def quit(self, timeout=15):
+        self.s.quit_from_tray()
+        self.assertEqual(self.nopi.wait(timeout), 0)
+        self.s.wait_no_window(cls=e2e.MASCOT_CLASS)
+
+    def test_drags_land_once_the_holder_lets_go(self):
+        self.start()
+        with self.subTest("a reader that lets no one write: on disk once it lets go"):
+            self.s.hold_file(self.s.ini_path, "r")
+            anchor = self.drag_by(100, 0)
+            time.sleep(1.5)
+            self.assertEqual(self.s.ini_bytes(), (SEVEN % START).encode(), "held: not written yet")
+            self.s.release_file()
+            self.wait_ini(anchor, 5)
+        with self.subTest("an editor that shares it for writing: on disk while it holds it"):
+            self.s.hold_file(self.s.ini_path, "rw")
+            anchor = self.drag_by(50, -30)
+            self.wait_ini(anchor, 5)
+            self.s.release_file()
+        self.quit()
+        self.assertEqual(sorted(os.listdir(self.s.app_dir)), ["Nopi.exe", "Nopi.ini"])
+
+    def test_quit_keeps_a_drag_that_a_short_hold_held_up(self):
+        her = self.start()
+        self.s.hold_file(self.s.ini_path, "r")
+        anchor = self.drag_by(-120, -40)
+        items = self.s.open_tray_menu()
+        self.s.click(*next(i for i in items if i.text == "Quit").center)
+        # She leaves the screen as her last try begins; the scanner is done
+        # with the file a moment later.
+        e2e.wait_for("her gone from the screen", lambda: (
+            lambda w: w is None or not w.visible)(self.s.window(her.hwnd)), 10, interval=0.01)
+        self.s.release_file()
+        self.assertEqual(self.nopi.wait(15), 0)
+        self.assertEqual(self.s.ini_bytes(), (SEVEN % anchor).encode(), "the drag is kept")
+        self.assertEqual(sorted(os.listdir(self.s.app_dir)), ["Nopi.exe", "Nopi.ini"])
+
+    def test_quit_stays_prompt_while_the_hold_lasts(self):
+        self.start()
+        self.s.hold_file(self.s.ini_path, "r")
+        self.drag_by(80, 20)
+        self.s.open_tray_menu()
+        self.s.choose("Quit")
+        t = time.time()
+        self.assertEqual(self.nopi.wait(10), 0)
+        took = time.time() - t
+        self.s.release_file()
+        self.assertEqual(self.s.ini_bytes(), (SEVEN % START).encode(), "nothing could be written")
+        self.assertEqual(sorted(os.listdir(self.s.app_dir)), ["Nopi.exe", "Nopi.ini"],
+                         "her new file is not left behind")
+        # Her last try is half a second; the rest is Wine ending a process.
+        self.assertLess(took, 5, "Quit took %.1f s" % took)
+
+
+if __name__ == "__main__":
+    e2e.main()
