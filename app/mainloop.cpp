@@ -68,12 +68,12 @@ static void ChooseItem(int32_t item) {
         S.FightMode = ToggleItem(ItemFight);
         break;
     case ItemAlert:
-        if (S.AlertAt > 0) {
-            S.AlertAt = 1;         // due long ago: the alarm step ends or starts it next pass
-            RebuildMenus();
-        } else {
+        // "Stop Alert" cancels: an alarm that has not rung yet must not ring
+        // once on its way out, muted or not.
+        if (S.AlertAt > 0)
+            ClearAlert();
+        else
             RunAlertDialog();
-        }
         break;
     case ItemAlertTime:
         RunAlertDialog();
@@ -118,6 +118,7 @@ void DispatchEvent() {
     case LeftButtonDown:
     case RightButtonDown:
         DragAndSave();
+        SysReturnKeyboard();       // the press is answered, her menu included
         break;
     default:
         break;

@@ -124,6 +124,7 @@ struct MascotState {
     int32_t Event;                  // event polled at the start of this pass, 0 = none
     int32_t Hour;                   // hour of the local day, 0..23, refreshed every pass
     WindowRef ForegroundWindow;     // foreground window seen by the last placement step
+    int64_t ForegroundSince;        // tick, ms: when that window was first seen in front
     int32_t LastInputTick;          // the system's 32-bit last-input tick as last seen
     int32_t Activity;               // busyness 0..40000, added in ms to every pause
     int64_t Now;                    // tick, ms, at which presence last noticed new input
@@ -132,6 +133,7 @@ struct MascotState {
     int32_t AlarmRinging;           // flag: 1 while the alarm rings
     int32_t SavedActivity;          // Activity kept while the alarm rings
     int32_t SavedMuted;             // Muted kept while the alarm rings
+    int64_t AlarmEndsAt;            // timestamp, s: the ringing stops on the first pass after it
     int32_t EyesClosedHold;         // flag: 1 while the clip playing keeps her eyes closed
     int32_t LastChoice;             // previous random clip choice
     int32_t Choice;                 // current random clip choice, 0..7

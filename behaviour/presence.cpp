@@ -74,6 +74,10 @@ void StepAlarm() {
     if (date > S.AlertAt && S.AlertAt > 0 && S.AlarmRinging == 0) {
         S.TalkInterval = 1000;
         S.AlarmRinging = 1;
+        // On time the first pass reads AlertAt + 1 and she rings until
+        // AlertAt + 90 is past. A dialog or menu open at her time delays the
+        // start; she then rings her full 90 s from the first pass after it.
+        S.AlarmEndsAt = date - 1 + AlarmSeconds;
         S.NextTalkAt = TickAlreadyDue(SysTick());   // speech acts on this very pass
         S.SavedActivity = S.Activity;
         S.Activity = 0;
@@ -82,8 +86,7 @@ void StepAlarm() {
         return;
     }
     date = SysLocalTime();
-    // date > AlertAt > 0 first, so the difference can't overflow.
-    if (S.AlertAt > 0 && date > S.AlertAt && date - S.AlertAt > AlarmSeconds && S.AlarmRinging == 1) {
+    if (S.AlertAt > 0 && date > S.AlarmEndsAt && S.AlarmRinging == 1) {
         S.AlertAt = 0;
         S.AlarmRinging = 0;
         S.Activity = S.SavedActivity;

@@ -36,6 +36,7 @@ int32_t SysPollEvent() {
 int32_t SysSecondaryButtonDown() { return 0; }
 WindowRef SysWindowUnderPointer() { return 0; }
 void SysDragMascot() {}
+void SysReturnKeyboard() {}
 
 void SysBuildMenu(int32_t, const MenuEntry*, int32_t) {}
 int32_t SysMenuChecked(int32_t, int32_t) { return 0; }

@@ -38,6 +38,10 @@ int32_t SysSecondaryButtonDown();               // 1 while the secondary button 
 WindowRef SysWindowUnderPointer();              // the top-level window the pointer is over
 // The system's move loop for MascotWindow; returns when the drag ends.
 void SysDragMascot();
+// A press on her makes her the active window, which her menu and the drag
+// need; once the press is answered the keyboard goes back to the window
+// that had it, if she still has it.
+void SysReturnKeyboard();
 
 struct MenuEntry {
     int32_t item;         // item number reported when chosen; -1 = separator

@@ -61,10 +61,10 @@ std::string PickerFormatFromMask(const char* mask) {
 }
 
 // The dialog can be reached while the alarm rings. Its stop rule fires only
-// 90 s after the alarm time, so a cleared alarm would ring on for ever and a
-// new time would ring until 90 s after that time, with the user's mute held
-// back all along. Either button therefore ends the ringing first, as the
-// stop rule does, and the new setting starts from a quiet mascot.
+// while an alarm is set, so a cleared alarm would ring on for ever, and a
+// new time would be cleared by the end of the old ringing, with the user's
+// mute held back all along. Either button therefore ends the ringing first,
+// as the stop rule does, and the new setting starts from a quiet mascot.
 static void EndRinging() {
     if (S.AlarmRinging != 1)
         return;
@@ -83,7 +83,7 @@ int32_t AlertSetPressed(int64_t picked) {
     return 1;
 }
 
-void AlertClearPressed() {
+void ClearAlert() {
     EndRinging();
     S.AlertAt = 0;
     RebuildMenus();

@@ -86,7 +86,7 @@ void RunAlertDialog() {
             // user corrects the picker and tries again.
             end = AlertSetPressed(PickerTimestamp(AlertPicker));
         } else if (event == ControlActivated && S.EventSource == NoAlertButton) {
-            AlertClearPressed();
+            ClearAlert();
             end = 1;
         }
         SysSleep(5);

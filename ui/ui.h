@@ -38,7 +38,10 @@ extern const char AlertMask[];
 std::string PickerFormatFromMask(const char* mask);
 // Takes the picked moment only if it lies in the future; 1 when taken.
 int32_t AlertSetPressed(int64_t picked);
-void AlertClearPressed();
+// "No Alert" in the dialog and "Stop Alert" in the menu: a ringing alarm
+// ends now, a pending one is gone without a sound; the menus then read
+// "Set Alert".
+void ClearAlert();
 // alert_win.cpp
 void RunAlertDialog();
 void SetPickerTimestamp(int32_t control, int64_t timestamp);  // seconds become 0

@@ -71,6 +71,13 @@ void RtRaise(int32_t code, int32_t source, int32_t arg);
 // Takes the oldest raised event, or else one message off the queue, which
 // it dispatches; returns what that raised or else the message's number.
 int32_t RtPoll(int32_t* source, int32_t* arg);
+// True when what the last poll returned is a message of input made before
+// the last popup menu opened: that menu has answered it already.
+bool RtEventBeforeLastMenu();
+
+// The window that had the keyboard before a press made her the active
+// window, 0 = none; the first call after it is read forgets it.
+HWND RtTakeKeyboardOwner();
 
 // --- menus and the tray icon --------------------------------------------
 HMENU RtMenu(int32_t number);

@@ -16,6 +16,7 @@ static const char WindowClassName[] = "NopiWindow";
 
 struct RaisedEvent {
     int32_t code, source, arg;
+    DWORD time;   // a message's input time; 0 for the events of ours
 };
 
 static struct {
@@ -35,6 +36,18 @@ static struct {
     HDC imageDC[ImageCount];
     HGDIOBJ imageOldBitmap[ImageCount];
     std::vector<RaisedEvent> raised;   // oldest first
+    // While the poll dispatches the message it took: that message, how deep
+    // the window procedure's calls are nested, the depth of the call that
+    // handles that message itself (0 = none), and 1 once that call raised
+    // the event that stands for it.
+    const MSG* polled;
+    int32_t procDepth;
+    int32_t polledDepth;
+    int32_t polledRaised;
+    DWORD eventTime;        // input time of the message the last poll returned, 0 = an event of ours
+    DWORD menuShownAt;      // tick at which a popup menu last opened
+    int32_t menuShown;      // 1 once one has
+    HWND keyboardOwner;     // the window in front before a press activated her
     int32_t trayWindow;                // window that hosts the tray icon, -1 = none
     int32_t trayImage;
     char trayTip[64];
@@ -44,9 +57,19 @@ static struct {
 HINSTANCE RtInstance() { return R.instance; }
 
 void RtRaise(int32_t code, int32_t source, int32_t arg) {
-    // A burst of moves while no loop polls must not grow without bound.
+    if (R.polledDepth != 0 && R.procDepth == R.polledDepth)
+        R.polledRaised = 1;
+    // During the system's move loop every step of the pointer moves the
+    // window and activation can come and go, while no pass runs. Repeats of
+    // what a waiting event already says would be drained one a pass long
+    // after the user let go, and her next click would wait behind them.
+    if (code == WindowMoved || code == WindowActivated)
+        for (const RaisedEvent& e : R.raised)
+            if (e.code == code && e.source == source && e.arg == arg)
+                return;
+    // Nor may anything else grow without bound while no loop polls.
     if (R.raised.size() < 4096)
-        R.raised.push_back(RaisedEvent{code, source, arg});
+        R.raised.push_back(RaisedEvent{code, source, arg, 0});
 }
 
 int32_t RtWindowNumber(HWND window) {
@@ -61,6 +84,23 @@ static int32_t ControlNumberOf(HWND control) {
         if (control != 0 && R.controls[i] == control)
             return i;
     return -1;
+}
+
+static BOOL CALLBACK TakeFirstShown(HWND w, LPARAM found) {
+    if (IsWindowVisible(w) && !IsIconic(w) && GetWindow(w, GW_OWNER) == 0) {
+        *(HWND*)found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The uppermost shown window of another program's thread: the one its user
+// was in.
+static HWND FrontWindowOfThread(DWORD thread) {
+    HWND found = 0;
+    if (thread != 0 && thread != GetCurrentThreadId())
+        EnumThreadWindows(thread, TakeFirstShown, (LPARAM)&found);
+    return found;
 }
 
 // Adds the icon, with its picture, tooltip and callback, or removes it.
@@ -84,7 +124,7 @@ static void NotifyTray(DWORD action) {
 static void AddTrayIconNow() { NotifyTray(NIM_ADD); }
 static void RemoveTrayIcon() { NotifyTray(NIM_DELETE); }
 
-static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+static LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     int32_t number = RtWindowNumber(hwnd);
     switch (msg) {
     case WM_CLOSE:
@@ -93,6 +133,25 @@ static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_MOVE:
         RtRaise(WindowMoved, number, 0);
+        break;
+    case WM_MOUSEACTIVATE:
+        // Sent before a press activates her, while the window the user was
+        // in still has the keyboard.
+        if (number == MascotWindow) {
+            HWND front = GetForegroundWindow();
+            if (front != 0 && RtWindowNumber(front) < 0 && IsWindowVisible(front))
+                R.keyboardOwner = front;
+        }
+        break;
+    case WM_ACTIVATEAPP:
+        // Under an X window manager the manager activates her on the press,
+        // before the press itself arrives: the program the keyboard came
+        // from is then known only by its thread. Going to another program
+        // forgets it, as the user has taken the keyboard elsewhere.
+        if (wp == 0)
+            R.keyboardOwner = 0;
+        else if (R.keyboardOwner == 0)
+            R.keyboardOwner = FrontWindowOfThread((DWORD)lp);
         break;
     case WM_ACTIVATE:
         if (LOWORD(wp) != WA_INACTIVE)
@@ -146,6 +205,21 @@ static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         break;
     }
     return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+// Notes which call handles the message the poll dispatches, as against the
+// messages sent to our windows while the poll takes it or while it is
+// handled (activation, above all), whose events go before it.
+static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    R.procDepth++;
+    bool polled = R.polled != 0 && R.polledDepth == 0 && hwnd == R.polled->hwnd && msg == R.polled->message;
+    if (polled)
+        R.polledDepth = R.procDepth;
+    LRESULT result = HandleMessage(hwnd, msg, wp, lp);
+    if (polled)
+        R.polledDepth = 0;
+    R.procDepth--;
+    return result;
 }
 
 void RtStart(HINSTANCE instance) {
@@ -395,6 +469,10 @@ void RtSetTextBackground(int32_t control, COLORREF colour) {
         InvalidateRect(c, 0, TRUE);
 }
 
+// A message taken from the queue is never lost. The events raised while it
+// was taken or handled (a press on her activates her first) go before it,
+// and it follows them on a later poll, with its own number unless its own
+// handling turned it into an event of ours.
 int32_t RtPoll(int32_t* source, int32_t* arg) {
     *source = 0;
     *arg = 0;
@@ -402,6 +480,8 @@ int32_t RtPoll(int32_t* source, int32_t* arg) {
         MSG msg;
         if (!PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
             return 0;
+        R.polled = &msg;
+        R.polledRaised = 0;
         // Tab and Enter work in the dialogs as in any dialog of the system.
         HWND dialog = msg.hwnd != 0 ? GetAncestor(msg.hwnd, GA_ROOT) : 0;
         bool handled = false;
@@ -412,16 +492,32 @@ int32_t RtPoll(int32_t* source, int32_t* arg) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
+        R.polled = 0;
+        int32_t number = RtWindowNumber(msg.hwnd);
         if (R.raised.empty()) {
-            *source = RtWindowNumber(msg.hwnd);
+            *source = number;
+            R.eventTime = msg.time;
             return (int32_t)msg.message;
         }
+        if (R.polledRaised == 0)
+            R.raised.push_back(RaisedEvent{(int32_t)msg.message, number, 0, msg.time});
     }
     RaisedEvent e = R.raised.front();
     R.raised.erase(R.raised.begin());
     *source = e.source;
     *arg = e.arg;
+    R.eventTime = e.time;
     return e.code;
+}
+
+HWND RtTakeKeyboardOwner() {
+    HWND owner = R.keyboardOwner;
+    R.keyboardOwner = 0;
+    return owner;
+}
+
+bool RtEventBeforeLastMenu() {
+    return R.menuShown == 1 && R.eventTime != 0 && (int32_t)(R.eventTime - R.menuShownAt) <= 0;
 }
 
 HMENU RtMenu(int32_t number) {
@@ -693,6 +789,8 @@ void SysShowMenu(int32_t menu, int32_t ownerWindow) {
     POINT p;
     GetCursorPos(&p);
     SetForegroundWindow(owner);
+    R.menuShownAt = GetTickCount();
+    R.menuShown = 1;
     TrackPopupMenu(m, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, p.x - 1, p.y - 1, 0, owner, 0);
     // Lets the menu close properly when the user clicks elsewhere.
     PostMessageA(owner, WM_NULL, 0, 0);

@@ -84,10 +84,11 @@ int32_t SysSecondaryButtonDown() {
     int key = GetSystemMetrics(SM_SWAPBUTTON) ? VK_LBUTTON : VK_RBUTTON;
     if (GetAsyncKeyState(key) & 0x8000)
         return 1;
-    // The press whose message this pass has just taken counts as held even
-    // where the asynchronous read still lags behind it; asking the queue's
-    // own key state instead would cost every idle pass a round trip.
-    return S.Event == RightButtonDown ? 1 : 0;
+    // The press whose message this pass has taken counts as held even where
+    // the asynchronous read still lags behind it; asking the queue's own key
+    // state instead would cost every idle pass a round trip. A press that
+    // waited behind her activation may already have had its menu, though.
+    return S.Event == RightButtonDown && !RtEventBeforeLastMenu() ? 1 : 0;
 }
 
 WindowRef SysWindowUnderPointer() {
@@ -98,13 +99,33 @@ WindowRef SysWindowUnderPointer() {
     return (WindowRef)(w != 0 ? GetAncestor(w, GA_ROOT) : 0);
 }
 
+// A press whose release has come already: its button-up waits in the queue
+// once the input that reached the system meanwhile has been taken in, which
+// the peek does. The queue's key state still says down until that message
+// is taken.
+static bool PressOver() {
+    MSG m;
+    return PeekMessageA(&m, 0, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE | PM_NOYIELD) ||
+           PeekMessageA(&m, 0, WM_RBUTTONUP, WM_RBUTTONUP, PM_NOREMOVE | PM_NOYIELD);
+}
+
 void SysDragMascot() {
     HWND w = RtWindow(MascotWindow);
     // The system's own move loop; it returns when the button comes up. A
-    // press that is already over (her menu took the release of a right
-    // press) has nothing left to drag: started then, the loop would make
-    // her follow the pointer until the next click.
-    if (ButtonDown(VK_LBUTTON) || ButtonDown(VK_RBUTTON))
+    // press that is already over (a short click, or her menu took the
+    // release of a right press) has nothing left to drag: started then, the
+    // loop would make her follow the pointer until the next click. Under an
+    // X window manager the move is the manager's, told which button to
+    // follow from the queue's key state, and it would wait for a release
+    // that has already happened.
+    if (!PressOver() && (ButtonDown(VK_LBUTTON) || ButtonDown(VK_RBUTTON)))
         SendMessageA(w, WM_NCLBUTTONDOWN, HTCAPTION, 0);
     ReleaseCapture();
+}
+
+void SysReturnKeyboard() {
+    HWND owner = RtTakeKeyboardOwner();
+    if (owner != 0 && GetForegroundWindow() == RtWindow(MascotWindow) && IsWindow(owner) &&
+        IsWindowVisible(owner))
+        SetForegroundWindow(owner);
 }

@@ -1,9 +1,9 @@
 """Journey 3, snapping: the user turns on "Snap Nopi to active Window" in
 Options and saves; she then sits on the top edge of the window in front
-and follows it when it is dragged; a maximised window, or her own tray
-menu (which brings her hidden About window to the front), sends her home;
-the window in front again seats her again; and while she sits, a press on
-her neither moves her nor writes the settings.
+and follows it when it is dragged; her own tray menu (which brings her
+hidden About window to the front) leaves her seated; a maximised window
+sends her home, and restored it seats her again; and while she sits, a
+press on her neither moves her nor writes the settings.
 
 NOPI_UPDATE_SCREENS=1 also copies the journey's frames to docs/journeys/.
 """
@@ -68,6 +68,25 @@ class Snapping(e2e.TestCase):
             her = j.wait_mascot_at(self.s, *self.seat_of(look, w))
             shots.shot("3-follows", j.union(w.rect, her.rect))
 
+        with self.subTest("her tray menu leaves her seated"):
+            seated = (her.left, her.top)
+            self.s.open_tray_menu()
+            menu = self.s.menus()[0][0]["rect"]
+            tray = self.s.find_window(cls=e2e.TRAY_CLASS)
+            shots.shot("4-tray-menu", j.union(tray.rect, menu, w.rect, her.rect, margin=8))
+            self.s.keys("escape")
+            j.wait_until("the menu to close", lambda: not self.s.menus(), 15)
+            # A few passes with her About window in front, which the menu's
+            # owner has become.
+            e2e.time.sleep(0.5)
+            still = j.mascot(self.s)
+            self.assertEqual((still.left, still.top), seated)
+            self.s.click(w.left + 60, w.bottom - 40)
+            j.wait_until("the window in front again", lambda: self.s.foreground() == w.hwnd, 15)
+            e2e.time.sleep(0.3)
+            still = j.mascot(self.s)
+            self.assertEqual((still.left, still.top), seated, "back to the window she sits on: nothing moves")
+
         with self.subTest("a maximised window sends her home, restored it seats her again"):
             self.s.double_click(*j.caption_point(w, 120))
             big = j.wait_until("the window maximised", lambda: (
@@ -77,15 +96,6 @@ class Snapping(e2e.TestCase):
             w = j.wait_until("the window restored", lambda: (
                 lambda v: v if not v.zoomed and (v.left, v.top) == MOVED else None)(
                     self.s.window(w.hwnd)), 20)
-            her = j.wait_mascot_at(self.s, *self.seat_of(look, w))
-
-        with self.subTest("her tray menu sends her home, the window clicked seats her again"):
-            self.s.open_tray_menu()
-            self.s.keys("escape")
-            j.wait_until("the menu to close", lambda: not self.s.menus(), 15)
-            her = j.wait_mascot_at(self.s, *home)
-            shots.shot("4-home", j.union(w.rect, her.rect))
-            self.s.click(w.left + 60, w.bottom - 40)
             her = j.wait_mascot_at(self.s, *self.seat_of(look, w))
             shots.shot("5-seated-again", j.union(w.rect, her.rect))
 

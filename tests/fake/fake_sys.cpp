@@ -98,6 +98,7 @@ int32_t SysPollEvent() {
 int32_t SysSecondaryButtonDown() { return Fake.secondaryButton; }
 WindowRef SysWindowUnderPointer() { return Fake.underPointer; }
 void SysDragMascot() { Log("drag"); }
+void SysReturnKeyboard() { Log("returnkeyboard"); }
 
 void SysBuildMenu(int32_t menu, const MenuEntry* entries, int32_t count) {
     FakeMenu& m = Fake.menus[menu];

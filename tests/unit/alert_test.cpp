@@ -63,20 +63,21 @@ TEST_F(AlertButtons, SetAlertTakesOnlyTheFuture) {
 }
 
 TEST_F(AlertButtons, NoAlertClearsAndRebuildsEvenWithoutAnAlarm) {
-    AlertClearPressed();
+    ClearAlert();
     EXPECT_EQ(S.AlertAt, 0);
     EXPECT_EQ(FakeCalls("buildmenu 0"), 2);
 
     S.Muted = 1;
     ASSERT_EQ(AlertSetPressed(now + 60), 1);
-    AlertClearPressed();
+    ClearAlert();
     EXPECT_EQ(S.AlertAt, 0);
     EXPECT_EQ(TrayEntries(), 8u);
     EXPECT_EQ(SysMenuChecked(TrayMenu, ItemMute), 1) << "the rebuild keeps the mute mark";
 }
 
 // While the alarm rings, both buttons end the ringing as its stop rule would:
-// otherwise a cleared alarm rings for ever and a new one until 90 s after it.
+// otherwise a cleared alarm rings for ever, and a new one is cleared when the
+// old ringing ends.
 TEST_F(AlertButtons, EitherButtonEndsARingingAlarm) {
     struct Case {
         int32_t setNew;
@@ -99,7 +100,7 @@ TEST_F(AlertButtons, EitherButtonEndsARingingAlarm) {
         if (c.setNew)
             ASSERT_EQ(AlertSetPressed(now + 3600), 1);
         else
-            AlertClearPressed();
+            ClearAlert();
         EXPECT_EQ(S.AlarmRinging, 0) << c.why;
         EXPECT_EQ(S.AlertAt, c.alertAfter) << c.why;
         EXPECT_EQ(S.Muted, 1) << c.why;

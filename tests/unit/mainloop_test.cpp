@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "tests/fake/fake_sys.h"
+#include "runtime/tick.h"
+#include "tests/unit/behaviour_steps.h"
 #include "ui/ui.h"
 
 class MainLoop : public ::testing::Test {
@@ -61,6 +62,47 @@ TEST_F(MainLoop, PressDragsAndSavesOnlyAtHomeOrWithoutSnap) {
         Dispatch(c.event);
         EXPECT_EQ(FakeCalls("drag"), c.saves) << c.why;
         EXPECT_EQ(Fake.settingsWrites, c.saves) << c.why;
+        ASSERT_FALSE(Fake.log.empty());
+        EXPECT_EQ(Fake.log.back(), "returnkeyboard") << c.why << ": the press answered, the keyboard goes back";
+    }
+}
+
+// "Stop Alert" cancels a pending alarm without a sound, muted or not, and
+// ends a ringing one at once; either way the menus read "Set Alert" again.
+TEST_F(MainLoop, StopAlertCancelsSilentlyOrEndsTheRinging) {
+    const int64_t noon = 1700006400 + 12 * 3600;   // 2023-11-15 12:00:00
+    struct Case {
+        int32_t ringing, muted;
+        const char* why;
+    } cases[] = {
+        {0, 0, "pending"},
+        {0, 1, "pending while muted"},
+        {1, 0, "ringing"},
+        {1, 1, "ringing, muted before it began"},
+    };
+    for (auto& c : cases) {
+        BehaviourReset();
+        S.Muted = c.muted;
+        S.GreetMode = 1;
+        S.NextTalkAt = TickAdd(Fake.tick, 60000);
+        S.NextBlinkAt = TickAdd(Fake.tick, 60000);
+        Fake.localTime = noon;
+        S.AlertAt = noon + (c.ringing ? -10 : 600);
+        RebuildMenus();
+        PassFor(100);   // rings, where its time has come
+        ASSERT_EQ(S.AlarmRinging, c.ringing) << c.why;
+        size_t playedBefore = Fake.played.size();
+        Dispatch(MenuChosen, ItemAlert);
+        EXPECT_EQ(S.AlertAt, 0) << c.why;
+        EXPECT_EQ(S.AlarmRinging, 0) << c.why;
+        EXPECT_EQ(S.Muted, c.muted) << c.why;
+        EXPECT_EQ(Fake.menus[TrayMenu].texts[3], "Set Alert") << c.why;
+        S.Talking = 0;
+        PassFor(10000);
+        if (c.muted == 1)
+            EXPECT_EQ(Fake.played.size(), playedBefore) << c.why << ": silent after Stop Alert";
+        else
+            EXPECT_LE(Fake.played.size(), playedBefore + 1) << c.why << ": her own pace again, no alarm clips";
     }
 }
 
@@ -81,7 +123,7 @@ TEST_F(MainLoop, EventsAndItems) {
     EXPECT_EQ(FakeCalls("alert"), 1) << "no alarm set: the item reads Set Alert";
     S.AlertAt = 1234567;
     Dispatch(MenuChosen, ItemAlert);
-    EXPECT_EQ(S.AlertAt, 1) << "Stop Alert marks the alarm as due long ago";
+    EXPECT_EQ(S.AlertAt, 0) << "Stop Alert clears the alarm";
     EXPECT_EQ(FakeCalls("alert"), 1);
     Dispatch(MenuChosen, ItemAlertTime);
     EXPECT_EQ(FakeCalls("alert"), 2);

@@ -27,9 +27,21 @@ protected:
             }
         Fake.rects.push_back({w, RectI{left, top, left + width, top + height}});
     }
-    // One placement step with w in front; returns how often she was moved.
+    // w in front for a tenth of a second, which any window needs to send her
+    // home: a step when it comes and one 100 ms later. Returns how often she
+    // was moved.
     int32_t Front(WindowRef w) {
         Fake.foreground = w;
+        int32_t before = FakeCalls("move 0 ");
+        StepPlacement();
+        Fake.tick += 100;
+        StepPlacement();
+        return FakeCalls("move 0 ") - before;
+    }
+    // One step, ms after the last.
+    int32_t StepAfter(int32_t ms, WindowRef w) {
+        Fake.foreground = w;
+        Fake.tick += ms;
         int32_t before = FakeCalls("move 0 ");
         StepPlacement();
         return FakeCalls("move 0 ") - before;
@@ -90,12 +102,14 @@ TEST_F(Placement, WindowsSheNeverSitsOn) {
         const char* why;
     } cases[] = {
         {Taskbar, 1, 1, "a click on the taskbar sends her home"},
-        {104, 1, 1, "the tray menu brings the About window to the front: home"},
+        {104, 0, 0, "her tray menu brings her About window to the front: she keeps her seat"},
         {100, 0, 0, "she herself in front: nothing changes"},
+        {103, 0, 0, "her palette in front: she keeps her seat"},
         {0, 0, 0, "no window in front for a moment: nothing changes"},
     };
     for (auto& c : cases) {
         SetUp();
+        Fake.handles[PaletteWindow] = 103;
         Put(Editor, 100, 300);
         Front(Editor);
         ASSERT_EQ(S.OnTaskbar, 0);
@@ -114,6 +128,44 @@ TEST_F(Placement, WindowsSheNeverSitsOn) {
             EXPECT_EQ(Front(Editor), 0) << c.why << ": back to the window, nothing moved";
             EXPECT_EQ(Where().x, 93) << c.why;
         }
+    }
+}
+
+// A press on her tray icon brings the taskbar, or under Wine the tray's own
+// window (a window too high to sit on), to the front a moment before her
+// menu opens and its owner, hers, takes the front: she keeps her seat. A
+// window that would send her home does so once it has stayed in front for
+// 100 ms.
+TEST_F(Placement, AWindowSendsHerHomeOnlyOnceItStaysInFront) {
+    enum : WindowRef { Tray = 400 };
+    struct Case {
+        WindowRef front;
+        const char* why;
+    } cases[] = {
+        {Taskbar, "the taskbar"},
+        {Tray, "a window too high to sit on"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        Put(Editor, 100, 300);
+        Put(Tray, 0, 0, 166, 45);
+        Front(Editor);
+        ASSERT_EQ(S.OnTaskbar, 0);
+        EXPECT_EQ(StepAfter(5, c.front), 0) << c.why << ": just come to the front";
+        EXPECT_EQ(StepAfter(90, c.front), 0) << c.why << ": 90 ms in front";
+        S.Event = TrayClicked;
+        EXPECT_EQ(StepAfter(20, c.front), 0) << c.why << ": the pass that opens her tray menu";
+        S.Event = 0;
+        EXPECT_EQ(StepAfter(5, 104), 0) << c.why << ": her menu's owner in front";
+        EXPECT_EQ(StepAfter(500, 104), 0) << c.why << ": for as long as the menu stays open";
+        EXPECT_EQ(S.OnTaskbar, 0) << c.why;
+        EXPECT_EQ(StepAfter(5, Editor), 0) << c.why << ": back to the window she sits on";
+
+        EXPECT_EQ(StepAfter(5, c.front), 0) << c.why;
+        EXPECT_EQ(StepAfter(99, c.front), 0) << c.why << ": 99 ms in front";
+        EXPECT_EQ(StepAfter(1, c.front), 1) << c.why << ": 100 ms in front sends her home";
+        EXPECT_EQ(S.OnTaskbar, 1) << c.why;
+        EXPECT_EQ(Where().x, 598) << c.why;
     }
 }
 

@@ -255,34 +255,30 @@ TEST_F(Alarm, MutedBeforeOrDuringTheRinging) {
     }
 }
 
-TEST_F(Alarm, StopAlertMarksItDueLongAgo) {
-    // While ringing: the stop fires on the next pass.
-    S.AlertAt = At(9, 0);
-    PassAt(At(9, 0, 10));
-    ASSERT_EQ(S.AlarmRinging, 1);
-    S.AlertAt = 1;
-    PassAt(At(9, 0, 11));
-    EXPECT_EQ(S.AlarmRinging, 0);
-    EXPECT_EQ(S.AlertAt, 0);
-
-    // Only pending: it starts ringing on the next pass and stops on the one after.
-    BehaviourReset();
-    S.AlertAt = 1;
-    PassAt(At(9, 0));
-    EXPECT_EQ(S.AlarmRinging, 1);
-    EXPECT_EQ(S.TalkInterval, 1000);
-    PassAt(At(9, 0));
-    EXPECT_EQ(S.AlarmRinging, 0);
-    EXPECT_EQ(S.AlertAt, 0);
-    EXPECT_EQ(S.TalkInterval, 5000);
-}
-
-TEST_F(Alarm, ADialogOpenPastTheWholeRinging) {
-    S.AlertAt = At(12, 0);
-    PassAt(At(12, 5));
-    EXPECT_EQ(S.AlarmRinging, 1) << "starts on the first pass after the dialog";
-    PassAt(At(12, 5));
-    EXPECT_EQ(S.AlarmRinging, 0) << "and stops on the next";
+// A dialog or menu open at the alarm's time holds every pass back. The
+// ringing then starts on the first pass after it and lasts its full 90 s
+// from there, however long the dialog stayed open.
+TEST_F(Alarm, ADialogOpenAtItsTimeDelaysButNeverShortensIt) {
+    struct Case {
+        int32_t minute, second;
+        const char* why;
+    } cases[] = {
+        {0, 30, "closed within the ringing's 90 s"},
+        {5, 0, "closed long after the 90 s"},
+        {1, 31, "closed the second the ringing would have ended"},
+    };
+    for (auto& c : cases) {
+        BehaviourReset();
+        S.AlertAt = At(12, 0);
+        const int64_t first = At(12, c.minute, c.second);
+        PassAt(first);
+        EXPECT_EQ(S.AlarmRinging, 1) << c.why << ": starts on the first pass after the dialog";
+        PassAt(first + 89);
+        EXPECT_EQ(S.AlarmRinging, 1) << c.why << ": still ringing 89 s later";
+        PassAt(first + 90);
+        EXPECT_EQ(S.AlarmRinging, 0) << c.why << ": 90 s after its start";
+        EXPECT_EQ(S.AlertAt, 0) << c.why;
+    }
 }
 
 TEST_F(Alarm, NoAlarmAndAlarmsPast2038) {
