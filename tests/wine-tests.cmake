@@ -19,3 +19,13 @@ foreach(script ${NOPI_E2E_TESTS})
     set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 600
         ENVIRONMENT "NOPI_BUILD=${CMAKE_BINARY_DIR};NOPI_WIN_DIR=${NOPI_WIN_DIR};NOPI_SOURCE=${CMAKE_SOURCE_DIR}")
 endforeach()
+
+# The journeys once more on a busy desktop, as a user's is: a window manager,
+# and another program's window with the focus whenever she starts.
+file(GLOB NOPI_JOURNEYS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/test_journey_*.py)
+foreach(script ${NOPI_JOURNEYS})
+    get_filename_component(name ${script} NAME_WE)
+    add_test(NAME e2e.busy.${name} COMMAND python3 ${script})
+    set_tests_properties(e2e.busy.${name} PROPERTIES LABELS e2e TIMEOUT 600
+        ENVIRONMENT "NOPI_BUILD=${CMAKE_BINARY_DIR};NOPI_WIN_DIR=${NOPI_WIN_DIR};NOPI_SOURCE=${CMAKE_SOURCE_DIR};NOPI_DESKTOP=busy")
+endforeach()

@@ -28,6 +28,23 @@ does with them); monitors() lists what Wine made of it, replug() changes
 the monitors between two starts, and fullscreen() puts up a window as a
 game or a slide show does.
 
+A busy desktop, as a user's is (NopiSession(busy=True), or NOPI_DESKTOP=busy
+for every TestCase): openbox manages the windows (winesession.py), Wine's
+own Notepad stands open beside her, and each start of Nopi hands the focus
+back to Notepad with a click, so that she is not the active window when
+the test begins. The mouse then moves through XTest (xinput.py), which the
+window manager sees too; keys still go through the probe.
+
+Under openbox, as measured on this machine: Wine lets the manager manage
+every window with a caption and every window once it has been active, she
+included (her start activates her), so her drag is the manager's move
+(_NET_WM_MOVERESIZE), which follows the X pointer only. Wine names the
+button to follow from the queue's key state and, when it then finds that
+button up, returns at once without calling the manager's move off: a
+release the manager has not seen yet leaves her on the pointer until the
+next click. The tray window is a managed window of Wine's explorer, and a
+press on her tray icon makes it the foreground window for a moment.
+
 Under Wine, as measured on this machine (Wine 8.0, Xvfb, no window manager):
   - The tray: with no XEMBED tray on the display, Wine's explorer shows the
     icons in its own small window "Wine System Tray" (class
@@ -89,6 +106,10 @@ MASCOT_CLASS = "NopiWindow"
 MENU_CLASS = "#32768"
 TRAY_CLASS = "__winex11_standalone_tray"
 TRAY_ICON_CLASS = "__winex11_tray_icon"
+
+# Where the busy desktop's Notepad stands: clear of her place on a first
+# start, of the tray window, the dialogs and the windows the journeys open.
+BUSY_NOTEPAD = (860, 640, 400, 300)
 
 # Two presses on the tray icon closer together than this (Windows' default
 # of 500 ms, and some slack) are a double click.
@@ -254,10 +275,14 @@ class NopiSession(winesession.Session):
     The attributes of winesession.Session, and app_dir, exe, ini_path.
     """
 
-    def __init__(self, name="e2e", compositor=True, screen=(1280, 1024), ini=None, keep=None):
-        super().__init__(name=name, compositor=compositor, screen=screen, keep=keep)
+    def __init__(self, name="e2e", compositor=True, screen=(1280, 1024), ini=None, keep=None, wm=False,
+                 busy=False):
+        super().__init__(name=name, compositor=compositor, screen=screen, keep=keep, wm=wm or busy)
         self.initial_ini = ini
+        self.busy = busy
+        self.other = None   # busy: Notepad's window
         self._probe = None
+        self._pointer = None
         self._last_tray_click = 0.0
 
     def start(self):
@@ -279,6 +304,8 @@ class NopiSession(winesession.Session):
             self.timings["wine"] = time.time() - t
             if os.environ.get("NOPI_HARNESS_TIMINGS") == "1":
                 winesession.log("session %s: wine up in %.2f s" % (self.dir, self.timings["wine"]))
+            if self.busy:
+                self.other = self.open_notepad(*BUSY_NOTEPAD)
         except BaseException:
             self.stop()
             raise
@@ -288,6 +315,9 @@ class NopiSession(winesession.Session):
         if self._probe:
             self._probe.close()
             self._probe = None
+        if self._pointer:
+            self._pointer.close()
+            self._pointer = None
         super().stop()
 
     # -- Nopi --------------------------------------------------------------
@@ -295,10 +325,25 @@ class NopiSession(winesession.Session):
     def launch(self, env=None, cwd=None):
         """Starts Nopi.exe from its folder (or with `cwd` as its working
         folder), with `env` (a dict) added to the session's environment for
-        this start only; returns a NopiProcess."""
-        return NopiProcess(self.popen(["wine", self.exe], cwd=cwd or self.app_dir,
+        this start only; returns a NopiProcess. On a busy desktop it returns
+        once she is up and Notepad has the focus again (or after 15 s
+        without her)."""
+        # With NOPI_WINEDEBUG set, what Wine says of her goes to nopi.log.
+        log = subprocess.DEVNULL
+        if os.environ.get("NOPI_WINEDEBUG"):
+            log = open(os.path.join(self.dir, "nopi.log"), "ab")
+        nopi = NopiProcess(self.popen(["wine", self.exe], cwd=cwd or self.app_dir,
                                       env=dict(self.env, **(env or {})),
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+                                      stdout=subprocess.DEVNULL, stderr=log))
+        if log is not subprocess.DEVNULL:
+            log.close()
+        if self.busy:
+            try:
+                self.wait_mascot()
+            except AssertionError:
+                return nopi
+            self.focus(self.other)
+        return nopi
 
     def wait_mascot(self, timeout=15):
         """MascotWindow once it is visible: Nopi's layered window."""
@@ -470,23 +515,62 @@ class NopiSession(winesession.Session):
         self.click(*icons[0].center, button=button)
 
     # -- input ---------------------------------------------------------------
+    # Without a window manager through the probe's SendInput, into Wine's
+    # queue; with one through XTest, which the manager sees as well.
+
+    @property
+    def x_pointer(self):
+        """The display's pointer through XTest, or None without a manager."""
+        if self._pointer is None and self.wm:
+            import xinput
+            self._pointer = xinput.XPointer(self.display.name)
+        return self._pointer
+
+    def _settle(self):
+        # What the probe's commands end with: the pointer as Wine has it,
+        # once Wine has taken in what the X server was told.
+        self.probe.call("sleep", 20)
 
     def move(self, x, y):
+        if self.x_pointer:
+            self.x_pointer.move(x, y)
+            return self._settle()
         return self.probe.call("move", x, y)
 
     def press(self, x, y, button="left"):
+        if self.x_pointer:
+            self.x_pointer.move(x, y)
+            time.sleep(0.02)
+            self.x_pointer.button(button, True)
+            return self._settle()
         return self.probe.call("down", x, y, button)
 
     def release(self, x, y, button="left"):
+        if self.x_pointer:
+            self.x_pointer.move(x, y)
+            time.sleep(0.02)
+            self.x_pointer.button(button, False)
+            return self._settle()
         return self.probe.call("up", x, y, button)
 
-    def click(self, x, y, button="left"):
+    def click(self, x, y, button="left", held=0.08):
+        """A press and release; `held` seconds between them (XTest only),
+        about as long as a hand holds a button."""
+        if self.x_pointer:
+            self.x_pointer.click(x, y, button, held=held)
+            return self._settle()
         return self.probe.call("click", x, y, button)
 
     def double_click(self, x, y, button="left"):
+        if self.x_pointer:
+            self.x_pointer.click(x, y, button, times=2)
+            return self._settle()
         return self.probe.call("dblclick", x, y, button)
 
     def drag(self, x1, y1, x2, y2, button="left", steps=10, step_ms=20):
+        if self.x_pointer:
+            self.x_pointer.drag(x1, y1, x2, y2, button, steps, step_ms)
+            return self._settle()
         return self.probe.call("drag", x1, y1, x2, y2, button, steps, step_ms)
 
     def keys(self, *names):
@@ -527,6 +611,24 @@ class NopiSession(winesession.Session):
         return (a["width"], a["height"])
 
     # -- other windows -------------------------------------------------------
+
+    def open_notepad(self, x, y, w, h):
+        """Wine's Notepad, another program's window, moved to (x, y) with
+        size w x h, shown and active; returns its Window."""
+        self.popen(["wine", "notepad"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        pad = self.wait_window(cls="Notepad", visible=True, timeout=30)
+        self.place_window(pad.hwnd, x, y, w, h)
+        pad = wait_for("Notepad at %d, %d" % (x, y), lambda: (
+            lambda v: v if v and (v.left, v.top, v.width, v.height) == (x, y, w, h) else None)(
+                self.window(pad.hwnd)), 15)
+        self.focus(pad)
+        return pad
+
+    def focus(self, w, timeout=15):
+        """Gives the focus to another program's window as a user does: a
+        click into its client area, away from its menu bar."""
+        self.click(w.left + w.width // 2, w.bottom - w.height // 4)
+        wait_for("%r in front" % w, lambda: self.foreground() == w.hwnd, timeout)
 
     def open_window(self, x, y, w, h, title="Probe window"):
         """A plain overlapped test window of the probe's, shown and made the
@@ -634,14 +736,19 @@ class TestCase(unittest.TestCase):
     """A unittest.TestCase whose every test method has a fresh NopiSession
     as self.s, started in setUp and stopped however the method ends. Set
     SESSION_OPTIONS (a dict of NopiSession arguments) on the class to change
-    the screen or leave the compositor out; a method that needs a
-    Nopi.ini before start calls self.s.write_ini() before self.s.launch()."""
+    the screen, leave the compositor out or ask for a busy desktop;
+    NOPI_DESKTOP=busy in the environment asks for one for every class. A
+    method that needs a Nopi.ini before start calls self.s.write_ini()
+    before self.s.launch()."""
 
     SESSION_OPTIONS = {}
 
     def setUp(self):
         name = "%s.%s" % (type(self).__name__, self._testMethodName)
-        self.s = NopiSession(name=name, **self.SESSION_OPTIONS)
+        options = dict(self.SESSION_OPTIONS)
+        if os.environ.get("NOPI_DESKTOP") == "busy":
+            options["busy"] = True
+        self.s = NopiSession(name=name, **options)
         self.s.start()
         self.addCleanup(self._stop_session)
 
@@ -655,6 +762,11 @@ class TestCase(unittest.TestCase):
     def _stop_session(self):
         if self._failed():
             self.s.keep = True
+            # What the screen showed when the test gave up.
+            try:
+                self.s.screenshot("failed.png")
+            except (OSError, subprocess.SubprocessError):
+                pass
             winesession.log("kept the failed test's files in %s" % self.s.dir)
         self.s.stop()
 

@@ -4,14 +4,16 @@ test's own, and the certainty that nothing is left running afterwards.
 Standard library only. Used by tests/e2e/nopi_e2e.py and, through its command
 line, by run-wine-test.sh:
 
-    python3 winesession.py run [--no-compositor] [--screen WxH] -- PROGRAM.exe ARG...
+    python3 winesession.py run [--no-compositor] [--wm] [--screen WxH] -- PROGRAM.exe ARG...
     python3 winesession.py template     (makes the template prefix, prints its path)
 
 What one session holds, all of it made fresh and removed at the end:
   - an Xvfb display whose number the X server picks itself (-displayfd), so
     parallel tests never collide with each other or with a display the
     machine already had; optionally xcompmgr on it, which Wine needs to show
-    per-pixel alpha for real;
+    per-pixel alpha for real; optionally openbox on it as well, a real
+    window manager, with Wine letting it manage the windows that have a
+    frame, so that activation, stacking and focus follow its rules;
   - a Wine prefix of its own: a copy of the run's template prefix, made
     once per build tree in build/wine-prefix under a lock. Wine's large
     built-in DLLs are hard links into the template (they are never written),
@@ -189,9 +191,10 @@ def wine_version():
 # The X display
 
 class Display:
-    """An Xvfb of the session's own, optionally with xcompmgr on it."""
+    """An Xvfb of the session's own, optionally with xcompmgr on it, and
+    optionally openbox (wm=True, with home as its HOME)."""
 
-    def __init__(self, width=1280, height=1024, depth=24, compositor=True):
+    def __init__(self, width=1280, height=1024, depth=24, compositor=True, wm=False, home=None):
         self.width, self.height = width, height
         self.procs = []
         r, w = os.pipe()
@@ -236,6 +239,36 @@ class Display:
             if self.compositor.poll() is not None:
                 self.stop()
                 raise RuntimeError("xcompmgr did not start on %s" % self.name)
+        self.wm = None
+        if wm:
+            self._start_wm(home)
+
+    def _start_wm(self, home):
+        """openbox with Debian's own configuration; returns once it has taken
+        the screen, so that the first window is managed from the start."""
+        env = dict(os.environ, DISPLAY=self.name)
+        if home:
+            env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                       XDG_CACHE_HOME=os.path.join(home, ".cache"))
+        self.wm = subprocess.Popen(
+            ["openbox", "--sm-disable"], env=env, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        self.procs.append(self.wm)
+        # A manager owns the selection WM_S0; until it does, a window mapped
+        # now would stay unmanaged.
+        deadline = time.time() + 30
+        while True:
+            if self.wm.poll() is not None:
+                self.stop()
+                raise RuntimeError("openbox did not start on %s" % self.name)
+            r = subprocess.run(["xprop", "-display", self.name, "-root", "_NET_SUPPORTING_WM_CHECK"],
+                               capture_output=True, text=True, timeout=30)
+            if "window id" in r.stdout:
+                return
+            if time.time() > deadline:
+                self.stop()
+                raise RuntimeError("openbox did not take the screen on %s" % self.name)
+            time.sleep(0.05)
 
     def pids(self):
         return [p.pid for p in self.procs if p.poll() is None]
@@ -352,6 +385,21 @@ def clone_prefix(template, dest):
                 shutil.copy2(src, dst)
 
 
+def let_wm_manage(prefix):
+    """Under a window manager, Wine's default: the manager frames, stacks and
+    activates the windows that have a caption or a frame. The template says
+    otherwise for the displays without one; the copy's registry is its own,
+    and no Wine process has read it yet."""
+    path = os.path.join(prefix, "user.reg")
+    with open(path) as f:
+        text = f.read()
+    managed = '"Managed"="N"'
+    if managed not in text:
+        raise RuntimeError("no Managed setting in %s" % path)
+    with open(path, "w") as f:
+        f.write(text.replace(managed, '"Managed"="Y"'))
+
+
 def server_dir_of(prefix):
     """Debian's Wine keeps the server socket in a /tmp/wine-XXXXXX directory
     whose name it writes into the prefix."""
@@ -419,9 +467,10 @@ class Session:
     sound_log, display (Display), env (the environment for Wine).
     """
 
-    def __init__(self, name="test", compositor=True, screen=(1280, 1024), keep=None):
+    def __init__(self, name="test", compositor=True, screen=(1280, 1024), keep=None, wm=False):
         self.name = name
         self.compositor = compositor
+        self.wm = wm
         self.screen = screen
         self.keep = keep if keep is not None else os.environ.get("NOPI_KEEP") == "1"
         self.display = None
@@ -446,8 +495,11 @@ class Session:
         self._start_reaper()
         try:
             clone_prefix(template, self.prefix)
+            if self.wm:
+                let_wm_manage(self.prefix)
             t2 = time.time()
-            self.display = Display(self.screen[0], self.screen[1], compositor=self.compositor)
+            self.display = Display(self.screen[0], self.screen[1], compositor=self.compositor,
+                                   wm=self.wm, home=self.home)
             self._note_pids(self.display.pids())
             self.env = wine_env(self.prefix, self.display.name, self.home)
             t3 = time.time()
@@ -638,11 +690,14 @@ def main(argv):
         return 2
     args = argv[1:]
     compositor = True
+    wm = False
     screen = (1280, 1024)
     while args and args[0] != "--":
         a = args.pop(0)
         if a == "--no-compositor":
             compositor = False
+        elif a == "--wm":
+            wm = True
         elif a == "--screen":
             w, h = args.pop(0).split("x")
             screen = (int(w), int(h))
@@ -656,7 +711,7 @@ def main(argv):
         return 2
     name = os.path.splitext(os.path.basename(args[0]))[0]
     signal.signal(signal.SIGTERM, lambda *a: sys.exit(143))
-    with Session(name=name, compositor=compositor, screen=screen) as s:
+    with Session(name=name, compositor=compositor, screen=screen, wm=wm) as s:
         exe = os.path.abspath(args[0])
         p = s.popen(["wine", exe] + args[1:], stdout=None, stderr=None)
         rc = p.wait()

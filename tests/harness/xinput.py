@@ -1,0 +1,83 @@
+"""Mouse input as a real mouse makes it: XTest events into the X server of a
+test's display. Standard library only (ctypes over libX11 and libXtst, which
+x11-utils brings).
+
+The probe's SendInput goes into Wine's own input queue and never reaches the
+X server, which is enough while no window manager runs. A window manager
+sees only the X server's pointer: it moves the windows it manages with it,
+and it activates and raises windows on its clicks. Under a manager, input
+must therefore come this way, as a user's hand would make it.
+
+    pointer = XPointer(":5")
+    pointer.move(100, 200)
+    pointer.button(1, True)
+    pointer.close()
+"""
+
+import ctypes
+import ctypes.util
+import time
+
+BUTTONS = {"left": 1, "middle": 2, "right": 3}
+
+
+def _library(name, soname):
+    path = ctypes.util.find_library(name) or soname
+    return ctypes.CDLL(path)
+
+
+class XPointer:
+    """The pointer of one X display, driven through XTest."""
+
+    def __init__(self, display):
+        self.x11 = _library("X11", "libX11.so.6")
+        self.xtst = _library("Xtst", "libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.dpy = self.x11.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise RuntimeError("can't open X display %s" % display)
+
+    def move(self, x, y):
+        self.xtst.XTestFakeMotionEvent(self.dpy, -1, int(x), int(y), 0)
+        self.x11.XSync(self.dpy, 0)
+
+    def button(self, name, down):
+        """name: left, middle or right (or an X button number)."""
+        number = BUTTONS.get(name, name)
+        self.xtst.XTestFakeButtonEvent(self.dpy, int(number), 1 if down else 0, 0)
+        self.x11.XSync(self.dpy, 0)
+
+    def click(self, x, y, name="left", times=1, held=0.08):
+        self.move(x, y)
+        time.sleep(0.02)
+        for _ in range(times):
+            self.button(name, True)
+            time.sleep(held)
+            self.button(name, False)
+            time.sleep(0.01)
+
+    def drag(self, x1, y1, x2, y2, name="left", steps=10, step_ms=20):
+        """Press at the start, hold, move in steps, release at the end, as
+        the probe's drag does."""
+        steps = max(1, steps)
+        self.move(x1, y1)
+        time.sleep(0.02)
+        self.button(name, True)
+        time.sleep(max(step_ms, 150) / 1000.0)
+        for i in range(1, steps + 1):
+            self.move(x1 + (x2 - x1) * i // steps, y1 + (y2 - y1) * i // steps)
+            time.sleep(step_ms / 1000.0)
+        self.button(name, False)
+        time.sleep(0.02)
+
+    def close(self):
+        if self.dpy:
+            self.x11.XCloseDisplay(self.dpy)
+            self.dpy = None
