@@ -46,11 +46,11 @@ class HeldFile(e2e.TestCase):
             time.sleep(1.5)
             self.assertEqual(self.s.ini_bytes(), (SEVEN % START).encode(), "held: not written yet")
             self.s.release_file()
-            self.wait_ini(anchor, 5)
+            self.wait_ini(anchor, 15)
         with self.subTest("an editor that shares it for writing: on disk while it holds it"):
             self.s.hold_file(self.s.ini_path, "rw")
             anchor = self.drag_by(50, -30)
-            self.wait_ini(anchor, 5)
+            self.wait_ini(anchor, 15)
             self.s.release_file()
         self.quit()
         self.assertEqual(sorted(os.listdir(self.s.app_dir)), ["Nopi.exe", "Nopi.ini"])

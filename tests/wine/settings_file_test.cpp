@@ -578,13 +578,13 @@ TEST(SettingsFile, HeldSavesLand) {
         const char* newFile;          // a Nopi.ini.new before, or 0
         int32_t hold;                 // what the other program holds
         DWORD share;                  // what it lets others do meanwhile
-        DWORD holdMs;
+        DWORD holdMs;                 // unless it lasts until the save has landed
         DWORD attributes;             // set on Nopi.ini before
         bool landsWhileHeld;
         const char* why;
     } cases[] = {
-        {L"reader-sharing", "; kept by hand\r\n" + before, 0, TheFile, FILE_SHARE_READ | FILE_SHARE_WRITE, 3000, 0,
-         true, "a reader keeps Nopi.ini open 3 s, sharing it for writing: written in place meanwhile"},
+        {L"reader-sharing", "; kept by hand\r\n" + before, 0, TheFile, FILE_SHARE_READ | FILE_SHARE_WRITE, 0, 0,
+         true, "a reader keeps Nopi.ini open, sharing it for writing: written in place meanwhile"},
         {L"reader-alone", before, 0, TheFile, FILE_SHARE_READ, 1500, 0, false,
          "a reader keeps it open 1.5 s, letting no one write: written once it lets go"},
         {L"scanner", before, "", OurNewFile, FILE_SHARE_READ, 400, 0, false,
@@ -616,7 +616,12 @@ TEST(SettingsFile, HeldSavesLand) {
         HANDLE child = StartChild(folder, L"saves:1");
         ASSERT_NE(child, (HANDLE)0) << c.why;
         if (held != INVALID_HANDLE_VALUE) {
-            Sleep(c.holdMs);
+            // Landing in place takes 0.7 s from the save, and the child's
+            // start as long as the machine makes it: waited for, not timed.
+            for (int32_t i = 0; c.landsWhileHeld && i < 2000 && ReadWhole(file) != after; i++)
+                Sleep(10);
+            if (!c.landsWhileHeld)
+                Sleep(c.holdMs);
             EXPECT_EQ(ReadWhole(file), c.landsWhileHeld ? after : c.file) << c.why << ": while held";
             CloseHandle(held);
         }
