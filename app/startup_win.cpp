@@ -85,7 +85,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     RtStartSound(0);                                           // 4
     S.GdiplusToken = StartGdiplus(1, 0, 0, 0);                 // 5
 
-    std::string version = ReadVersionInfo(RtModulePathA().c_str(), 64, 0);  // 6
+    std::string version = ReadVersionInfo(RtModulePathW().c_str(), 64, 0);  // 6
     strncpy(S.AppVersion, ReplaceDot20(version).c_str(), sizeof S.AppVersion - 1);
 
     LoadSettings();                                            // 7

@@ -30,8 +30,9 @@ std::string AlertItemText(int64_t alertAt);
 
 // version.cpp, portable
 std::string ReplaceDot20(const std::string& version);
-// version_win.cpp
+// version_win.cpp: the path as the ANSI text or, for any path at all, wide
 std::string ReadVersionInfo(const char* path, uint32_t fields, int32_t labels);
+std::string ReadVersionInfo(const wchar_t* path, uint32_t fields, int32_t labels);
 
 // alert.cpp, portable: the picker's format and what the two buttons do
 extern const char AlertMask[];

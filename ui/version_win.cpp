@@ -9,10 +9,13 @@
 
 #include "runtime/win32/rt.h"
 
-typedef DWORD(WINAPI* SizeFn)(LPCSTR, LPDWORD);
-typedef BOOL(WINAPI* InfoFn)(LPCSTR, DWORD, DWORD, LPVOID);
-typedef BOOL(WINAPI* QueryFn)(LPCVOID, LPCSTR, LPVOID*, PUINT);
-typedef DWORD(WINAPI* LanguageFn)(DWORD, LPSTR, DWORD);
+// The wide forms throughout: a path outside the ANSI code page, or longer
+// than its 260 characters, can't be named through the ANSI ones, and the
+// values come back as the ANSI texts the program keeps.
+typedef DWORD(WINAPI* SizeFn)(LPCWSTR, LPDWORD);
+typedef BOOL(WINAPI* InfoFn)(LPCWSTR, DWORD, DWORD, LPVOID);
+typedef BOOL(WINAPI* QueryFn)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
+typedef DWORD(WINAPI* LanguageFn)(DWORD, LPWSTR, DWORD);
 
 // In the order in which the fields are appended; bit 4096, the language,
 // comes last and is not a string field.
@@ -36,20 +39,38 @@ static const struct {
 static const uint32_t LanguageField = 4096;
 enum { LanguageNameSize = 128 };
 
-static void AppendEntry(std::string& result, int32_t labels, const char* name, const char* value,
-                        size_t length) {
+static std::string Ansi(const wchar_t* text, size_t length) {
+    if (length == 0)
+        return std::string();
+    int32_t n = WideCharToMultiByte(CP_ACP, 0, text, (int)length, 0, 0, 0, 0);
+    std::string out(n > 0 ? (size_t)n : 0, '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_ACP, 0, text, (int)length, &out[0], n, 0, 0);
+    return out;
+}
+
+static std::wstring Wide(const char* text) {
+    int32_t n = MultiByteToWideChar(CP_ACP, 0, text, -1, 0, 0);
+    std::wstring out(n > 0 ? (size_t)n : 0, L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_ACP, 0, text, -1, &out[0], n);
+    out.resize(wcslen(out.c_str()));
+    return out;
+}
+
+static void AppendEntry(std::string& result, int32_t labels, const char* name, const std::string& value) {
     if (!result.empty())
         result += '\n';
     if (labels == 1) {
         result += name;
         result += ":\t";
     }
-    result.append(value, length);
+    result += value;
 }
 
-static bool IsReadableFile(const char* path) {
+static bool IsReadableFile(const wchar_t* path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data))
         return false;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return false;
@@ -57,21 +78,25 @@ static bool IsReadableFile(const char* path) {
 }
 
 std::string ReadVersionInfo(const char* path, uint32_t fields, int32_t labels) {
-    std::string result;
-    char languageName[LanguageNameSize];
-    memset(languageName, ' ', sizeof languageName);
-    size_t languageLength = sizeof languageName;
-    char key[16] = "";
+    if (path == 0)
+        return std::string();
+    return ReadVersionInfo(Wide(path).c_str(), fields, labels);
+}
 
-    if (path == 0 || !IsReadableFile(path))
+std::string ReadVersionInfo(const wchar_t* path, uint32_t fields, int32_t labels) {
+    std::string result;
+    std::string languageName(LanguageNameSize, ' ');
+    wchar_t key[16] = L"";
+
+    if (path == 0 || path[0] == 0 || !IsReadableFile(path))
         return result;
     HMODULE lib = RtLoadSystemLibrary(L"version.dll");
     if (lib == 0)
         return result;
-    SizeFn getSize = (SizeFn)(void*)GetProcAddress(lib, "GetFileVersionInfoSizeA");
-    InfoFn getInfo = (InfoFn)(void*)GetProcAddress(lib, "GetFileVersionInfoA");
-    QueryFn query = (QueryFn)(void*)GetProcAddress(lib, "VerQueryValueA");
-    LanguageFn languageOf = (LanguageFn)(void*)GetProcAddress(lib, "VerLanguageNameA");
+    SizeFn getSize = (SizeFn)(void*)GetProcAddress(lib, "GetFileVersionInfoSizeW");
+    InfoFn getInfo = (InfoFn)(void*)GetProcAddress(lib, "GetFileVersionInfoW");
+    QueryFn query = (QueryFn)(void*)GetProcAddress(lib, "VerQueryValueW");
+    LanguageFn languageOf = (LanguageFn)(void*)GetProcAddress(lib, "VerLanguageNameW");
 
     DWORD handle = 0;
     DWORD size = getSize ? getSize(path, &handle) : 0;
@@ -94,33 +119,35 @@ std::string ReadVersionInfo(const char* path, uint32_t fields, int32_t labels) {
     // the empty path components that makes.
     void* value = 0;
     UINT length = 0;
-    if (query && query(block, "\\\\VarFileInfo\\\\Translation", &value, &length) && value != 0 &&
+    if (query && query(block, L"\\\\VarFileInfo\\\\Translation", &value, &length) && value != 0 &&
         length >= 4) {
         WORD translation[2];
         memcpy(translation, value, sizeof translation);
-        snprintf(key, sizeof key, "%04X%04X", translation[0], translation[1]);
+        swprintf(key, sizeof key / sizeof key[0], L"%04X%04X", translation[0], translation[1]);
         if (languageOf) {
-            languageOf(translation[0], languageName, sizeof languageName);
-            languageLength = strnlen(languageName, sizeof languageName);
+            wchar_t name[LanguageNameSize];
+            wmemset(name, L' ', LanguageNameSize);
+            languageOf(translation[0], name, LanguageNameSize);
+            languageName = Ansi(name, wcsnlen(name, LanguageNameSize));
         }
     }
 
     for (auto& f : VersionFields) {
         if ((fields & f.bit) == 0 || query == 0)
             continue;
-        std::string at = std::string("\\\\StringFileInfo\\\\") + key + "\\\\" + f.name;
+        std::wstring at = std::wstring(L"\\\\StringFileInfo\\\\") + key + L"\\\\" + Wide(f.name);
         value = 0;
         length = 0;
         if (query(block, at.c_str(), &value, &length)) {
             // The length bounds the text, so a value stored without its
             // terminating zero never runs into the next entry.
-            const char* text = (const char*)value;
-            size_t n = text != 0 && length > 0 ? strnlen(text, length) : 0;
-            AppendEntry(result, labels, f.name, text ? text : "", n);
+            const wchar_t* text = (const wchar_t*)value;
+            size_t n = text != 0 && length > 0 ? wcsnlen(text, length) : 0;
+            AppendEntry(result, labels, f.name, Ansi(text, n));
         }
     }
     if (fields & LanguageField)
-        AppendEntry(result, labels, "Language", languageName, languageLength);
+        AppendEntry(result, labels, "Language", languageName);
 
     free(block);
     FreeLibrary(lib);

@@ -1,7 +1,10 @@
 """The tray icon, both popup menus and the About window, driven as a user
 would: presses on the tray icon and on her, menu items chosen with the
-mouse, the About window's close box."""
+mouse, the About window's close box; and the About line's version wherever
+her folder is."""
 
+import os
+import shutil
 import time
 
 import nopi_e2e as e2e
@@ -123,6 +126,32 @@ class Menus(e2e.TestCase):
 
         self.quit()
         self.assertEqual(nopi.wait(15), 0)
+
+
+class AboutVersion(e2e.TestCase):
+    # Folders a user may keep her in: with a name the ANSI code page has no
+    # letters for, and so deep that her path passes 260 characters.
+    FOLDERS = [
+        ("a folder outside the ANSI code page", ["\u30ce\u30d4\u306e\u5bb6"]),
+        ("a path past 260 characters", ["deep-%d-" % i + "x" * 60 for i in range(5)]),
+    ]
+
+    def test_the_version_shows_from_any_folder(self):
+        for name, parts in self.FOLDERS:
+            with self.subTest(name):
+                folder = os.path.join(self.s.app_dir, *parts)
+                os.makedirs(folder)
+                exe = os.path.join(folder, "Nopi.exe")
+                shutil.copy2(self.s.exe, exe)
+                nopi = e2e.NopiProcess(self.s.popen(["wine", exe], cwd=folder, stdout=e2e.subprocess.DEVNULL,
+                                                    stderr=e2e.subprocess.DEVNULL))
+                self.s.wait_mascot()
+                about = self.s.about_window()
+                text = {c.id: c for c in self.s.controls(about.hwnd)}[1].text
+                self.assertTrue(text.startswith("V1.6d (2009-02-21) "), text)
+                self.s.quit_from_tray()
+                self.assertEqual(nopi.wait(15), 0)
+                self.s.wait_no_window(cls=e2e.MASCOT_CLASS)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 #include <string>
+#include <vector>
 
 #include "runtime/win32/rt.h"
 #include "ui/ui.h"
@@ -98,6 +99,40 @@ TEST(ReadVersionInfo, NothingReadableGivesEmpty) {
     }
     DeleteFileA(text.c_str());
     DeleteFileA(empty.c_str());
+}
+
+// Through the wide path: a folder whose name the ANSI code page can't spell,
+// and one so deep that the path passes 260 characters.
+TEST(ReadVersionInfo, AnyFolderThroughTheWidePath) {
+    std::string exeA = NopiExe();
+    std::wstring exe(exeA.begin(), exeA.end());
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    struct Case {
+        std::vector<std::wstring> parts;
+        const char* why;
+    } cases[] = {
+        {{L"nopi-\u30ce\u30d4\u306e\u5bb6"}, "outside the ANSI code page"},
+        {{L"nopi-deep-0-" + std::wstring(60, L'x'), L"deep-1-" + std::wstring(60, L'x'),
+          L"deep-2-" + std::wstring(60, L'x'), L"deep-3-" + std::wstring(60, L'x'),
+          L"deep-4-" + std::wstring(60, L'x')},
+         "past 260 characters"},   // 12 + 4 x 7 + 5 x 61 and the temporary folder
+    };
+    for (auto& c : cases) {
+        std::wstring dir = temp;
+        std::vector<std::wstring> made;
+        for (auto& p : c.parts) {
+            dir += p + L"\\";
+            CreateDirectoryW(dir.c_str(), 0);
+            made.push_back(dir);
+        }
+        std::wstring copy = dir + L"Nopi.exe";
+        ASSERT_TRUE(CopyFileW(exe.c_str(), copy.c_str(), FALSE)) << c.why;
+        EXPECT_EQ(ReadVersionInfo(copy.c_str(), 64, 0), "V1.6d (2009-02-21)") << c.why;
+        DeleteFileW(copy.c_str());
+        for (auto d = made.rbegin(); d != made.rend(); ++d)
+            RemoveDirectoryW(d->c_str());
+    }
 }
 
 TEST(ReadVersionInfo, LeavesNoLibraryLoaded) {
