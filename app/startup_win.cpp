@@ -15,26 +15,53 @@
 #include "runtime/win32/rt.h"
 #include "ui/ui.h"
 
-static const int32_t ClipSounds[12] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+// The shape of every embedded clip: stereo at 44100 samples a second.
+enum { ClipChannels = 2, ClipRate = 44100 };
 
 // Decoding the clips is the longest step before her first frame and needs
 // nothing that the windows do, so it runs beside the steps that follow it.
-// Each clip goes into its sound buffer as soon as it is decoded, so only one
-// decoded clip is ever held outside the buffers.
+// The sound buffers are made here, on the thread that owns the sound device,
+// their size known from the catalogue, and lent to the worker, which decodes
+// each clip straight into its own: the device is never called from the
+// worker, and only one decoded clip is ever held outside the buffers.
+struct ClipSlot {
+    int32_t sound;
+    void* memory;    // the sound buffer's, lent out; 0 when none could be made
+    size_t bytes;
+    int32_t filled;  // 1 once the clip is in it
+    PcmClip other;   // a clip of another shape than the catalogue's, for this thread to load
+};
+static ClipSlot ClipSlots[12];
+
 static DWORD WINAPI DecodeClips(void*) {
-    for (int32_t sound : ClipSounds) {
-        Blob b = ClipData(sound);
+    for (ClipSlot& slot : ClipSlots) {
+        if (slot.memory == 0)
+            continue;   // no sound device: nothing to decode for
+        Blob b = ClipData(slot.sound);
         PcmClip clip;
         // A clip that can't be decoded stays silent; her mouth still moves.
-        if (DecodeOggVorbis(b.data, b.size, &clip) == 1)
-            RtLoadSound(sound, clip);
+        if (DecodeOggVorbis(b.data, b.size, &clip) != 1)
+            continue;
+        size_t bytes = clip.samples.size() * sizeof(int16_t);
+        if (clip.channels == ClipChannels && clip.rate == ClipRate && bytes == slot.bytes) {
+            memcpy(slot.memory, clip.samples.data(), bytes);
+            slot.filled = 1;
+        } else {
+            slot.other = std::move(clip);
+        }
     }
     return 0;
 }
 
 static HANDLE StartLoadingClips() {
-    for (int32_t sound : ClipSounds)
-        FillClipRow(sound);
+    for (size_t i = 0; i < 12; i++) {
+        const ClipInfo& c = ClipCatalogue[i];
+        FillClipRow(c.sound);
+        ClipSlot& slot = ClipSlots[i];
+        slot.sound = c.sound;
+        slot.bytes = (size_t)c.samples * ClipChannels * sizeof(int16_t);
+        slot.memory = RtOpenSound(c.sound, ClipChannels, ClipRate, slot.bytes);
+    }
     HANDLE worker = CreateThread(0, 0, DecodeClips, 0, 0, 0);
     if (worker == 0)
         DecodeClips(0);
@@ -43,10 +70,16 @@ static HANDLE StartLoadingClips() {
 
 // Nothing plays a clip before the main loop, which is the first to.
 static void FinishLoadingClips(HANDLE worker) {
-    if (worker == 0)
-        return;
-    WaitForSingleObject(worker, INFINITE);
-    CloseHandle(worker);
+    if (worker != 0) {
+        WaitForSingleObject(worker, INFINITE);
+        CloseHandle(worker);
+    }
+    for (ClipSlot& slot : ClipSlots) {
+        RtCloseSound(slot.sound, slot.filled);
+        if (slot.filled == 0 && !slot.other.samples.empty())
+            RtLoadSound(slot.sound, slot.other);
+        slot.other = PcmClip();
+    }
 }
 
 static void OpenMascotWindow() {

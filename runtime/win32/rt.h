@@ -114,6 +114,13 @@ struct PcmClip;
 void RtStartSound(HWND window);
 // Makes sound `number` from decoded audio; a failure leaves it silent.
 void RtLoadSound(int32_t number, const PcmClip& clip);
+// Makes sound `number` for `bytes` of 16-bit PCM with the channels and rate
+// and lends out its memory, which another thread may fill meanwhile; 0 when
+// it can't be made. RtCloseSound takes the memory back: kept (1), the sound
+// plays what was written, else it is dropped and stays silent. These and
+// RtLoadSound act only on the thread that started the sound output.
+void* RtOpenSound(int32_t number, int32_t channels, int32_t rate, size_t bytes);
+void RtCloseSound(int32_t number, int32_t keep);
 void RtStopSound();   // frees every sound and the device
 // The buffer behind sound `number`, 0 while that sound is silent.
 struct IDirectSoundBuffer;

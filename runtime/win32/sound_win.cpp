@@ -17,12 +17,21 @@ static struct {
     HMODULE library;         // dsound.dll, from the system directory only
     IDirectSound8* device;
     IDirectSoundBuffer* buffers[SoundCount];
+    void* open[SoundCount];  // a buffer's memory while RtOpenSound lends it out
+    DWORD openBytes[SoundCount];
+    DWORD thread;            // the thread that started the sound, COM and all
     bool comStarted;
 } Snd;
+
+// COM is started on the thread that starts the sound, and the device lives
+// in that thread's apartment: the device and its buffers are called from
+// there only. Another thread may fill a buffer's memory it was lent.
+static bool OnSoundThread() { return Snd.device != 0 && GetCurrentThreadId() == Snd.thread; }
 
 void RtStartSound(HWND window) {
     if (Snd.device != 0)
         return;
+    Snd.thread = GetCurrentThreadId();
     HRESULT com = CoInitializeEx(0, COINIT_APARTMENTTHREADED);
     Snd.comStarted = SUCCEEDED(com);
     // Loaded by hand from the system directory, so that a dsound.dll put
@@ -48,11 +57,16 @@ void RtStartSound(HWND window) {
         Snd.device->SetCooperativeLevel(window, DSSCL_NORMAL);
 }
 
+// A buffer whose memory is still lent out is no sound yet.
 static IDirectSoundBuffer* Buffer(int32_t number) {
-    return number >= 0 && number < SoundCount ? Snd.buffers[number] : 0;
+    return number >= 0 && number < SoundCount && Snd.open[number] == 0 ? Snd.buffers[number] : 0;
 }
 
 static void FreeBuffer(int32_t number) {
+    if (Snd.open[number] != 0) {
+        Snd.buffers[number]->Unlock(Snd.open[number], Snd.openBytes[number], 0, 0);
+        Snd.open[number] = 0;
+    }
     if (Snd.buffers[number] != 0) {
         Snd.buffers[number]->Stop();
         Snd.buffers[number]->Release();
@@ -60,23 +74,19 @@ static void FreeBuffer(int32_t number) {
     }
 }
 
-void RtLoadSound(int32_t number, const PcmClip& clip) {
-    if (Snd.device == 0 || number < 0 || number >= SoundCount)
-        return;
-    FreeBuffer(number);
+// A new buffer for `bytes` of 16-bit PCM (whole frames), or 0.
+static IDirectSoundBuffer* MakeBuffer(int32_t channels, int32_t rate, size_t bytes) {
     // Pan control works on mono and stereo buffers only.
-    if (clip.channels < 1 || clip.channels > 2 || clip.rate < DSBFREQUENCY_MIN || clip.rate > DSBFREQUENCY_MAX)
-        return;
-    size_t bytes = clip.samples.size() * sizeof(int16_t);
-    size_t frame = (size_t)clip.channels * sizeof(int16_t);
-    bytes -= bytes % frame;
-    if (bytes < DSBSIZE_MIN || bytes > DSBSIZE_MAX)
-        return;
+    if (channels < 1 || channels > 2 || rate < DSBFREQUENCY_MIN || rate > DSBFREQUENCY_MAX)
+        return 0;
+    size_t frame = (size_t)channels * sizeof(int16_t);
+    if (bytes % frame != 0 || bytes < DSBSIZE_MIN || bytes > DSBSIZE_MAX)
+        return 0;
 
     WAVEFORMATEX format = {};
     format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = (WORD)clip.channels;
-    format.nSamplesPerSec = (DWORD)clip.rate;
+    format.nChannels = (WORD)channels;
+    format.nSamplesPerSec = (DWORD)rate;
     format.wBitsPerSample = 16;
     format.nBlockAlign = (WORD)frame;
     format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
@@ -90,7 +100,20 @@ void RtLoadSound(int32_t number, const PcmClip& clip) {
     desc.lpwfxFormat = &format;
 
     IDirectSoundBuffer* buffer = 0;
-    if (FAILED(Snd.device->CreateSoundBuffer(&desc, &buffer, 0)) || buffer == 0)
+    if (FAILED(Snd.device->CreateSoundBuffer(&desc, &buffer, 0)))
+        return 0;
+    return buffer;
+}
+
+void RtLoadSound(int32_t number, const PcmClip& clip) {
+    if (!OnSoundThread() || number < 0 || number >= SoundCount)
+        return;
+    FreeBuffer(number);
+    size_t bytes = clip.samples.size() * sizeof(int16_t);
+    if (clip.channels > 0)
+        bytes -= bytes % ((size_t)clip.channels * sizeof(int16_t));
+    IDirectSoundBuffer* buffer = MakeBuffer(clip.channels, clip.rate, bytes);
+    if (buffer == 0)
         return;
     void* part1 = 0;
     void* part2 = 0;
@@ -122,6 +145,37 @@ void RtStopSound() {
         CoUninitialize();
         Snd.comStarted = false;
     }
+}
+
+void* RtOpenSound(int32_t number, int32_t channels, int32_t rate, size_t bytes) {
+    if (!OnSoundThread() || number < 0 || number >= SoundCount)
+        return 0;
+    FreeBuffer(number);
+    IDirectSoundBuffer* buffer = MakeBuffer(channels, rate, bytes);
+    if (buffer == 0)
+        return 0;
+    void* memory = 0;
+    DWORD size = 0;
+    if (FAILED(buffer->Lock(0, 0, &memory, &size, 0, 0, DSBLOCK_ENTIREBUFFER)) || memory == 0 ||
+        size != bytes) {
+        if (memory != 0)
+            buffer->Unlock(memory, size, 0, 0);
+        buffer->Release();
+        return 0;
+    }
+    Snd.buffers[number] = buffer;
+    Snd.open[number] = memory;
+    Snd.openBytes[number] = size;
+    return memory;
+}
+
+void RtCloseSound(int32_t number, int32_t keep) {
+    if (!OnSoundThread() || number < 0 || number >= SoundCount || Snd.open[number] == 0)
+        return;
+    Snd.buffers[number]->Unlock(Snd.open[number], Snd.openBytes[number], 0, 0);
+    Snd.open[number] = 0;
+    if (keep != 1)
+        FreeBuffer(number);
 }
 
 IDirectSoundBuffer* RtSoundBuffer(int32_t number) { return Buffer(number); }

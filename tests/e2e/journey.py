@@ -426,10 +426,15 @@ def bursts(events, gap=0.3):
 def open_other_window(session, x, y, w, h, title):
     """A plain window of another program (a one-shot probe.exe of its own, so
     that the session's probe can drag it by its caption as a user would);
-    returns it once it is shown."""
+    returns it once it is shown and in front. A window manager may keep a
+    new window from taking the focus from the one in use; the user then
+    clicks into it, as the busy desktop does."""
     session.popen(["wine", os.path.join(e2e.winesession.win_dir(), "probe.exe"), "open"] + [str(v) for v in (x, y, w, h)] + [title],
                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return session.wait_window(title=title, visible=True, timeout=30)
+    win = session.wait_window(title=title, visible=True, timeout=30)
+    if session.wm:
+        session.focus(win)
+    return win
 
 
 def caption_point(w, dx=0):

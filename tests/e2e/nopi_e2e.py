@@ -193,6 +193,11 @@ def _matches(w, cls=None, title=None, visible=None, exstyle=None, pid=None, hwnd
             and (where is None or where(w)))
 
 
+# The session whose screen a wait that times out saves, as timeout-NN.png
+# in its folder: the screen at the moment the test gave up on something.
+_watched = None
+
+
 def wait_for(what, fn, timeout, interval=0.05):
     """Calls fn until it returns something true; returns that, or raises
     AssertionError naming `what` after timeout seconds."""
@@ -202,6 +207,12 @@ def wait_for(what, fn, timeout, interval=0.05):
         if v:
             return v
         if time.time() >= deadline:
+            if _watched is not None and getattr(_watched, "display", None) and not _watched.stopped:
+                try:
+                    _watched.timeouts += 1
+                    _watched.screenshot("timeout-%02d.png" % _watched.timeouts)
+                except (OSError, subprocess.SubprocessError):
+                    pass
             raise AssertionError("timed out after %.1f s waiting for %s" % (timeout, what))
         time.sleep(interval)
 
@@ -296,6 +307,9 @@ class NopiSession(winesession.Session):
             if self.initial_ini is not None:
                 self.write_ini(self.initial_ini)
             self.shots = 0
+            self.timeouts = 0
+            global _watched
+            _watched = self
             # The probe's start brings up the prefix's wineserver, explorer
             # and devices (about three seconds), and it keeps them up for the
             # whole session: Nopi's own starts are then as quick as a user's.

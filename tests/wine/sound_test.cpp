@@ -291,6 +291,58 @@ TEST_F(SoundDevice, PlayStartsFromTheBeginningAndRestarts) {
     EXPECT_EQ(status & DSBSTATUS_PLAYING, 0u) << "and stops at its end";
 }
 
+// The device lives in the apartment of the thread that started it: a sound
+// is made there only. Another thread may fill the memory of a sound made
+// for it, which plays once it is given back.
+static PcmClip LoadedClip;
+static DWORD WINAPI LoadElsewhere(void* number) {
+    RtLoadSound((int32_t)(intptr_t)number, LoadedClip);
+    return RtOpenSound(9, 2, 44100, LoadedClip.samples.size() * sizeof(int16_t)) != 0 ? 1 : 0;
+}
+struct Fill {
+    void* memory;
+    const PcmClip* clip;
+};
+static DWORD WINAPI FillElsewhere(void* fill) {
+    Fill* f = (Fill*)fill;
+    memcpy(f->memory, f->clip->samples.data(), f->clip->samples.size() * sizeof(int16_t));
+    return 0;
+}
+static DWORD RunThread(LPTHREAD_START_ROUTINE routine, void* arg) {
+    HANDLE t = CreateThread(0, 0, routine, arg, 0, 0);
+    WaitForSingleObject(t, INFINITE);
+    DWORD code = 2;
+    GetExitCodeThread(t, &code);
+    CloseHandle(t);
+    return code;
+}
+
+TEST_F(SoundDevice, MadeOnlyOnItsOwnThreadAndFilledFromAnother) {
+    LoadedClip = Tone(2, 44100, 0.5);
+    EXPECT_EQ(RunThread(LoadElsewhere, (void*)(intptr_t)8), 0u) << "nothing lent to another thread";
+    EXPECT_EQ(RtSoundBuffer(8), nullptr) << "nor made there";
+
+    size_t bytes = LoadedClip.samples.size() * sizeof(int16_t);
+    for (int32_t keep : {1, 0}) {
+        void* memory = RtOpenSound(6, 2, 44100, bytes);
+        ASSERT_NE(memory, nullptr);
+        EXPECT_EQ(RtSoundBuffer(6), nullptr) << "not a sound while lent out";
+        Fill fill = {memory, &LoadedClip};
+        RunThread(FillElsewhere, &fill);
+        RtCloseSound(6, keep);
+        IDirectSoundBuffer* b = RtSoundBuffer(6);
+        ASSERT_EQ(b != nullptr, keep == 1);
+        if (b == nullptr)
+            continue;
+        void* part = 0;
+        DWORD size = 0;
+        ASSERT_TRUE(SUCCEEDED(b->Lock(0, 0, &part, &size, 0, 0, DSBLOCK_ENTIREBUFFER)));
+        EXPECT_EQ(size, bytes);
+        EXPECT_EQ(memcmp(part, LoadedClip.samples.data(), bytes), 0) << "it holds what the other thread wrote";
+        b->Unlock(part, size, 0, 0);
+    }
+}
+
 // Every embedded clip becomes a sound, and what she says reaches the device.
 TEST_F(SoundDevice, SheIsHeard) {
     static const int32_t sounds[] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12};
