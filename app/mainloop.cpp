@@ -40,8 +40,10 @@ void RunMainLoop() {
 // activation must still open what was pressed, not her menu.
 void StepMascotMenu() {
     WindowRef her = SysWindowHandle(MascotWindow);
-    if (SysSecondaryButtonDown() == 1 && SysForegroundWindow() == her && SysWindowUnderPointer() == her)
+    if (SysSecondaryButtonDown() == 1 && SysForegroundWindow() == her && SysWindowUnderPointer() == her) {
         SysShowMenu(MascotMenu, MascotWindow);
+        SysReturnKeyboard();   // her menu may have taken the press itself
+    }
 }
 
 // Both toggles decide by the check mark in the tray menu, which RebuildMenus

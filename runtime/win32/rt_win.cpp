@@ -86,20 +86,23 @@ static int32_t ControlNumberOf(HWND control) {
     return -1;
 }
 
-static BOOL CALLBACK TakeFirstShown(HWND w, LPARAM found) {
-    if (IsWindowVisible(w) && !IsIconic(w) && GetWindow(w, GW_OWNER) == 0) {
+static BOOL CALLBACK TakeFirstOther(HWND w, LPARAM found) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    LONG_PTR ex = GetWindowLongPtrA(w, GWL_EXSTYLE);
+    if (process != GetCurrentProcessId() && IsWindowVisible(w) && !IsIconic(w) && GetWindow(w, GW_OWNER) == 0 &&
+        (ex & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) == 0) {
         *(HWND*)found = w;
         return FALSE;
     }
     return TRUE;
 }
 
-// The uppermost shown window of another program's thread: the one its user
-// was in.
-static HWND FrontWindowOfThread(DWORD thread) {
+// The uppermost window of another program that a user works in: the one
+// last brought to the front, as activation does.
+static HWND UppermostOtherWindow() {
     HWND found = 0;
-    if (thread != 0 && thread != GetCurrentThreadId())
-        EnumThreadWindows(thread, TakeFirstShown, (LPARAM)&found);
+    EnumWindows(TakeFirstOther, (LPARAM)&found);
     return found;
 }
 
@@ -145,13 +148,14 @@ static LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         break;
     case WM_ACTIVATEAPP:
         // Under an X window manager the manager activates her on the press,
-        // before the press itself arrives: the program the keyboard came
-        // from is then known only by its thread. Going to another program
-        // forgets it, as the user has taken the keyboard elsewhere.
+        // before the press itself arrives, and Wine names no thread the
+        // keyboard came from: the window it came from is then the uppermost
+        // of another program's. Going to another program forgets it, as the
+        // user has taken the keyboard elsewhere.
         if (wp == 0)
             R.keyboardOwner = 0;
         else if (R.keyboardOwner == 0)
-            R.keyboardOwner = FrontWindowOfThread((DWORD)lp);
+            R.keyboardOwner = UppermostOtherWindow();
         break;
     case WM_ACTIVATE:
         if (LOWORD(wp) != WA_INACTIVE)

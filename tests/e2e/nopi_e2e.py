@@ -642,7 +642,29 @@ class NopiSession(winesession.Session):
         """Gives the focus to another program's window as a user does: a
         click into its client area, away from its menu bar."""
         self.click(w.left + w.width // 2, w.bottom - w.height // 4)
-        wait_for("%r in front" % w, lambda: self.foreground() == w.hwnd, timeout)
+        self.wait_in_front(w, timeout)
+
+    def in_front(self, w):
+        """True when w is the foreground window; under a window manager
+        also the manager's active window. Wine makes a window the foreground
+        window at once and asks the manager to activate it, which a loaded
+        manager does later: until then the manager may still hand the
+        focus back to the window it had."""
+        if self.foreground() != w.hwnd:
+            return False
+        if not self.wm:
+            return True
+        r = subprocess.run(["xprop", "-display", self.display.name, "-root", "_NET_ACTIVE_WINDOW"],
+                           capture_output=True, text=True, timeout=30)
+        active = r.stdout.split()[-1] if r.stdout.split() else ""
+        if not active.startswith("0x") or int(active, 16) == 0:
+            return False
+        r = subprocess.run(["xprop", "-display", self.display.name, "-id", active, "WM_NAME"],
+                           capture_output=True, text=True, timeout=30)
+        return ('"%s"' % w.title) in r.stdout
+
+    def wait_in_front(self, w, timeout=15):
+        wait_for("%r in front" % w, lambda: self.in_front(w), timeout)
 
     def open_window(self, x, y, w, h, title="Probe window"):
         """A plain overlapped test window of the probe's, shown and made the

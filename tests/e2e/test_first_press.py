@@ -82,6 +82,10 @@ class FirstPress(e2e.TestCase):
             with self.subTest(name):
                 self.assertEqual(self.s.foreground(), self.s.other.hwnd)
                 press()
+                # Windows' foreground window, which is what the program hands
+                # back. Wine 8 does not tell a window manager to activate
+                # another program's window, so under openbox the X focus
+                # stays on her window meanwhile.
                 j.wait_until("Notepad in front again", lambda: self.s.foreground() == self.s.other.hwnd, 15)
                 self.s.type_text(letter)
                 typed += letter

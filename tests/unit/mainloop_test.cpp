@@ -161,6 +161,7 @@ TEST_F(MainLoop, MascotMenuOpensForAPressOnHerWhileSheIsInFront) {
         Fake.underPointer = c.underPointer;
         StepMascotMenu();
         EXPECT_EQ(FakeCalls("showmenu 1 0"), c.opens) << c.why;
+        EXPECT_EQ(FakeCalls("returnkeyboard"), c.opens) << c.why << ": the keyboard goes back once the menu closes";
     }
 }
 
