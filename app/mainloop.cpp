@@ -1,6 +1,7 @@
+// The main loop: one pass every 5 ms, and what each event and menu item does.
 #include "app/app.h"
 
-#include "app/state.h"
+#include "base/state.h"
 #include "behaviour/behaviour.h"
 #include "render/render.h"
 #include "runtime/sys.h"
@@ -9,13 +10,14 @@
 // One pass: take at most one event, let every step look at the clock in the
 // order in which they depend on each other, act on the event, draw if a step
 // asked for it, rest.
-static void RunPass() {
-    S.Event = SysPollEvent();      // at most one message per pass keeps passes short
+void RunPass() {
+    S.Event = SysPollEvent(&S.EventSource, &S.EventArg, &S.EventTime);  // at most one a pass
     StepClock();                   // the hour and midnight, which presence and speech read
     if (S.Snap == 1)
         StepPlacement();           // follow the foreground window before anything speaks
     StepPresence();                // new input may schedule a greeting for speech below
     StepAlarm();                   // the alarm overrides the pause before speech looks
+    StepMenus();                   // the alarm's end shows in the menus before one opens
     StepSpeech();                  // starts or ends a clip; alone calls PlayClip
     StepLipSync();                 // mouth toggles of the clip that speech just started
     StepBlink();                   // after speech, so a new eye hold acts on this pass
@@ -35,13 +37,34 @@ void RunMainLoop() {
     while (S.Quit != 1);
 }
 
+// Notes when it opened: a press made before then has had its answer.
+static void ShowMenu(int32_t menu, int32_t owner) {
+    S.MenuShownAt = (int32_t)(uint32_t)SysTick();
+    S.MenuShown = 1;
+    SysShowMenu(menu, owner);
+}
+
+// The secondary button as it is now, or as it was when the press this pass
+// took was made: the read of the button can lag behind a press whose
+// message is already in hand, and her menu would then miss it. A press that
+// waited behind her activation may already have had its menu, though.
+static bool SecondaryHeld() {
+    if (SysSecondaryButtonDown() == 1)
+        return true;
+    if (S.Event != RightButtonDown)
+        return false;
+    bool answered = S.MenuShown == 1 && S.EventTime != 0 &&
+                    (int32_t)((uint32_t)S.EventTime - (uint32_t)S.MenuShownAt) <= 0;
+    return !answered;
+}
+
 // Her short menu belongs to a press on her: while she is the foreground
 // window, a right press on the tray icon or on a window that takes no
 // activation must still open what was pressed, not her menu.
 void StepMascotMenu() {
     WindowRef her = SysWindowHandle(MascotWindow);
-    if (SysSecondaryButtonDown() == 1 && SysForegroundWindow() == her && SysWindowUnderPointer() == her) {
-        SysShowMenu(MascotMenu, MascotWindow);
+    if (SecondaryHeld() && SysForegroundWindow() == her && SysWindowUnderPointer() == her) {
+        ShowMenu(MascotMenu, MascotWindow);
         SysReturnKeyboard();   // her menu may have taken the press itself
     }
 }
@@ -96,10 +119,8 @@ static void ChooseItem(int32_t item) {
     }
 }
 
-// While she sits on a window her position says nothing about her home, so
-// she can be dragged only at home or with snapping off.
 static void DragAndSave() {
-    if (S.Snap == 0 || S.OnTaskbar == 1) {
+    if (StandsAtAnchor()) {
         SysDragMascot();
         SaveSettings();
     }
@@ -112,7 +133,7 @@ void DispatchEvent() {
         break;
     case TrayClicked:
         if (S.EventArg == 0 || S.EventArg == 1)
-            SysShowMenu(TrayMenu, AboutWindow);
+            ShowMenu(TrayMenu, AboutWindow);
         break;
     case MenuChosen:
         ChooseItem(S.EventArg);

@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "base/types.h"
+
 // Activity never leaves 0..ActivityMax. The talk interval stops at
 // TalkIntervalMax (about 28 hours), which keeps every pause drawn from it
 // within the 32 bits that a pause is held in.
@@ -12,15 +14,19 @@ constexpr int32_t ActivityMax = 40000;
 constexpr int32_t TalkIntervalMax = 100000000;
 
 // placement.cpp
+PointI WindowPosForAnchor(PointI anchor);   // her window's left and top for that anchor
 void PlaceAtAnchor();
 void AnchorFromWindow();
+bool StandsAtAnchor();                      // at home, or snapping off
+void ForgetAnchorOffDisplays();
 void StepPlacement();
 
 // presence.cpp
 void StepClock();
 void StepPresence();
 void StepAlarm();
-int32_t TalkIntervalFor(int32_t voiceDist);   // (VoiceDist + 1) x 5000, kept in bounds
+void EndRinging();                          // a ringing alarm stops; nothing if none rings
+int32_t TalkIntervalFor(int32_t voiceDist); // (VoiceDist + 1) x 5000, kept in bounds
 
 // speech.cpp
 void StepSpeech();
@@ -40,7 +46,9 @@ struct ClipInfo {
 };
 extern const ClipInfo ClipCatalogue[12];
 void FillClipRow(int32_t sound);
+// Start-up's loading of every clip: its row of ClipTable and its sound,
+// decoded on a worker meanwhile; finished before the first pass.
+void StartLoadingClips();
+void FinishLoadingClips();
 void PlayClip(int32_t sound);
 int32_t PanForWindowLeft(int32_t windowLeft);
-int32_t VolumeAttenuation(int32_t volume);  // hundredths of a dB, 0..10000
-int32_t PanAttenuation(int32_t pan);        // of the far channel, 0..10000

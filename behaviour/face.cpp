@@ -1,6 +1,6 @@
 #include "behaviour/behaviour.h"
 
-#include "app/state.h"
+#include "base/state.h"
 #include "runtime/random.h"
 #include "runtime/sys.h"
 #include "runtime/tick.h"

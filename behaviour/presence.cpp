@@ -1,9 +1,8 @@
 #include "behaviour/behaviour.h"
 
-#include "app/state.h"
+#include "base/state.h"
 #include "runtime/sys.h"
 #include "runtime/tick.h"
-#include "ui/ui.h"
 
 // When a return after an idle time earns the greeting by time of day: the
 // idle time must exceed the row's length, the hour lie below its bound and,
@@ -47,7 +46,7 @@ static bool EarnsGreeting(int64_t idle) {
 }
 
 void StepPresence() {
-    int32_t input = SysLastInputTick();
+    int32_t input = SysLastInputTick(&S.InputInfo);
     if (input == S.LastInputTick) {
         S.Activity = S.Activity <= 1 ? 0 : S.Activity - 1;
         return;
@@ -88,12 +87,20 @@ void StepAlarm() {
     date = SysLocalTime();
     if (S.AlertAt > 0 && date > S.AlarmEndsAt && S.AlarmRinging == 1) {
         S.AlertAt = 0;
-        S.AlarmRinging = 0;
-        S.Activity = S.SavedActivity;
-        S.Muted = S.SavedMuted;
-        S.TalkInterval = TalkIntervalFor(S.VoiceDist);
-        RebuildMenus();
+        EndRinging();
+        S.MenusStale = 1;   // "Set Alert" again, before any menu can open
     }
+}
+
+// What the ringing held back comes back. The stop rule above, "Stop Alert"
+// and the Alert dialog's buttons all end it here.
+void EndRinging() {
+    if (S.AlarmRinging != 1)
+        return;
+    S.AlarmRinging = 0;
+    S.Activity = S.SavedActivity;
+    S.Muted = S.SavedMuted;
+    S.TalkInterval = TalkIntervalFor(S.VoiceDist);
 }
 
 // (VoiceDist + 1) x 5000 for every distance the Options dialog offers. A

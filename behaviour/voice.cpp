@@ -1,8 +1,12 @@
+// The twelve voice clips: their catalogue, their loading at start-up and
+// playing one.
 #include "behaviour/behaviour.h"
 
-#include <math.h>
+#include <string.h>
 
-#include "app/state.h"
+#include "assets/assets.h"
+#include "base/state.h"
+#include "runtime/ogg_decode.h"
 #include "runtime/sys.h"
 #include "runtime/tick.h"
 
@@ -44,30 +48,6 @@ int32_t PanForWindowLeft(int32_t windowLeft) {
     return pan > INT32_MAX ? INT32_MAX : pan < INT32_MIN ? INT32_MIN : (int32_t)pan;
 }
 
-// 10000 - floor(2000 x log10(1000 x a)) hundredths of a dB for an amplitude
-// of a/100 of full scale, 1 <= a <= 99. The small nudge keeps the exact
-// powers of ten (a = 1, 10) from falling a step short through rounding.
-static int32_t AmplitudeAttenuation(int32_t a) {
-    return 10000 - (int32_t)floor(2000.0 * log10(1000.0 * a) + 1e-9);
-}
-
-int32_t VolumeAttenuation(int32_t volume) {
-    if (volume >= 100)
-        return 0;
-    if (volume <= 0)
-        return 10000;
-    return AmplitudeAttenuation(volume);
-}
-
-int32_t PanAttenuation(int32_t pan) {
-    int32_t p = pan < 0 ? (pan < -100 ? 100 : -pan) : (pan > 100 ? 100 : pan);
-    if (p == 0)
-        return 0;
-    if (p == 100)
-        return 10000;
-    return AmplitudeAttenuation(100 - p);
-}
-
 void PlayClip(int32_t sound) {
     if (sound < 0 || sound >= SoundCount)
         return;
@@ -83,5 +63,74 @@ void PlayClip(int32_t sound) {
             S.LipSteps[i] = row[1 + i];
         S.NextLipStepAt = TickAdd(SysTick(), S.LipSteps[0]);
         S.LipStep = 0;
+    }
+}
+
+// The shape of every embedded clip: stereo at 44100 samples a second.
+enum { ClipChannels = 2, ClipRate = 44100, ClipCount = 12 };
+
+// Decoding the clips is the longest step before her first frame and needs
+// nothing that the windows do, so it runs beside the steps that follow it.
+// The sound buffers are made on the thread that owns the sound device,
+// their size known from the catalogue, and lent to the worker, which
+// decodes each clip straight into its own: the device is never called from
+// the worker, and only one decoded clip is ever held outside the buffers.
+// The worker's end is the one moment the two threads meet.
+struct ClipSlot {
+    int32_t sound;
+    void* memory;    // the sound buffer's, lent out; 0 when none could be made
+    size_t bytes;
+    int32_t filled;  // 1 once the clip is in it
+    PcmClip other;   // a clip of another shape than the catalogue's, for this thread to load
+};
+static ClipSlot ClipSlots[ClipCount];
+static WorkerRef ClipWorker;
+
+static void DecodeClips(void*) {
+    for (ClipSlot& slot : ClipSlots) {
+        if (slot.memory == 0)
+            continue;   // no sound device: nothing to decode for
+        Blob b = ClipData(slot.sound);
+        PcmClip clip;
+        // A clip that can't be decoded stays silent; her mouth still moves.
+        if (DecodeOggVorbis(b.data, b.size, &clip) != 1)
+            continue;
+        size_t bytes = clip.samples.size() * sizeof(int16_t);
+        if (clip.channels == ClipChannels && clip.rate == ClipRate && bytes == slot.bytes) {
+            memcpy(slot.memory, clip.samples.data(), bytes);
+            slot.filled = 1;
+        } else {
+            slot.other = std::move(clip);
+        }
+    }
+}
+
+// Each clip's sound and its row of ClipTable, in the catalogue's order.
+void StartLoadingClips() {
+    for (int32_t i = 0; i < ClipCount; i++) {
+        const ClipInfo& c = ClipCatalogue[i];
+        FillClipRow(c.sound);
+        ClipSlot& slot = ClipSlots[i];
+        slot = ClipSlot{};
+        slot.sound = c.sound;
+        slot.bytes = (size_t)c.samples * ClipChannels * sizeof(int16_t);
+        slot.memory = SysOpenSound(c.sound, ClipChannels, ClipRate, slot.bytes);
+    }
+    ClipWorker = SysStartWorker(DecodeClips, 0);
+    if (ClipWorker == 0)
+        DecodeClips(0);
+}
+
+// Nothing plays a clip before the main loop, which is the first to.
+void FinishLoadingClips() {
+    if (ClipWorker != 0)
+        SysFinishWorker(ClipWorker);
+    ClipWorker = 0;
+    for (ClipSlot& slot : ClipSlots) {
+        SysCloseSound(slot.sound, slot.filled);
+        if (slot.filled == 0 && !slot.other.samples.empty())
+            SysLoadSound(slot.sound, slot.other.channels, slot.other.rate, slot.other.samples.data(),
+                         slot.other.samples.size());
+        slot.other = PcmClip();
     }
 }

@@ -1,12 +1,12 @@
 #include "bench/bench_sys.h"
 
-#include "render/render.h"
+#include "base/state.h"
 #include "runtime/sys.h"
 
 BenchSystem Bench;
 
 int64_t SysTick() { return Bench.tick; }
-int32_t SysLastInputTick() { return Bench.lastInput; }
+int32_t SysLastInputTick(InputInfoRecord*) { return Bench.lastInput; }
 int64_t SysLocalTime() {
     return Bench.startLocalTime + (Bench.tick - Bench.startTick) / 1000;
 }
@@ -16,6 +16,29 @@ void SysSleep(int32_t) {
         S.Quit = 1;
 }
 
+void SysStart() {}
+void SysShutdown() {}
+int32_t SysAnotherInstance(const char*) { return 0; }
+WorkerRef SysStartWorker(void (*)(void*), void*) { return 0; }
+void SysFinishWorker(WorkerRef) {}
+std::string SysModulePath() { return std::string(); }
+SizeI SysPrimaryDisplaySize() { return SizeI{1280, 1024}; }
+int32_t SysDisplayRects(RectI* rects, int32_t max) {
+    if (max < 1)
+        return 0;
+    rects[0] = RectI{0, 0, 1280, 1024};
+    return 1;
+}
+WindowRef SysFindTaskbar() { return 108; }
+
+WindowRef SysOpenWindow(int32_t number, const char*, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t) {
+    if (number < 0 || number >= WindowCount)
+        return 0;
+    Bench.handles[number] = 100 + number;
+    return Bench.handles[number];
+}
+void SysCloseWindow(int32_t window) { Bench.handles[window] = 0; }
+void SysLayerWindow(int32_t) {}
 WindowRef SysWindowHandle(int32_t window) {
     return window >= 0 && window < WindowCount ? Bench.handles[window] : 0;
 }
@@ -25,16 +48,20 @@ PointI SysWindowPos(int32_t) { return PointI{0, 0}; }
 void SysMoveWindow(int32_t, int32_t, int32_t) {}
 void SysMoveSizeWindow(int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void SysShowWindow(int32_t) {}
+void SysShowWindowInactive(int32_t) {}
 void SysHideWindow(int32_t) {}
-int32_t SysDisplayRects(RectI*, int32_t) { return 0; }
+void SysActivateWindow(int32_t) {}
 
-int32_t SysPollEvent() {
-    S.EventSource = 0;
-    S.EventArg = 0;
+int32_t SysPollEvent(int32_t* source, int32_t* arg, int32_t* time) {
+    *source = 0;
+    *arg = 0;
+    *time = 0;
     return 0;
 }
 int32_t SysSecondaryButtonDown() { return 0; }
 WindowRef SysWindowUnderPointer() { return 0; }
+int32_t SysPointerPos(PointI*) { return 0; }
+WindowRef SysWindowAt(PointI) { return 0; }
 void SysDragMascot() {}
 void SysReturnKeyboard() {}
 
@@ -42,7 +69,64 @@ void SysBuildMenu(int32_t, const MenuEntry*, int32_t) {}
 int32_t SysMenuChecked(int32_t, int32_t) { return 0; }
 void SysSetMenuCheck(int32_t, int32_t, int32_t) {}
 void SysShowMenu(int32_t, int32_t) {}
+void SysAddTrayIcon(int32_t, int32_t, const char*) {}
 
+WindowRef SysCreateControl(int32_t, const ControlRow&) { return 0; }
+WindowRef SysControlHandle(int32_t) { return 0; }
+std::string SysControlText(int32_t) { return std::string(); }
+void SysSetControlText(int32_t, const char*) {}
+int32_t SysChecked(int32_t) { return 0; }
+void SysSetChecked(int32_t, int32_t) {}
+int32_t SysListSelection(int32_t) { return -1; }
+void SysSetListSelection(int32_t, int32_t) {}
+void SysSetPicture(int32_t, int32_t) {}
+void SysSetTextBackground(int32_t, int32_t) {}
+void SysSetPickerFormat(int32_t, const char*) {}
+void SysSetPickerRange(int32_t, int64_t, int64_t) {}
+void SysSetPickerTime(int32_t, int64_t) {}
+int64_t SysPickerTime(int32_t) { return 0; }
+
+// Images and drawing cost nothing here: the frame itself is GDI+'s work on
+// the Win32 side, and a composing pass shows the steps' share of it.
+int32_t SysCatchImage(int32_t, const unsigned char*, size_t) { return 1; }
+int32_t SysCreateImage(int32_t, int32_t, int32_t) { return 1; }
+int32_t SysImageExists(int32_t) { return 1; }
+void SysFreeImage(int32_t) {}
+void SysFillImage(int32_t, int32_t) {}
+ContextRef SysStartDrawing(int32_t) { return (ContextRef)&Bench; }
+void SysStopDrawing(int32_t) {}
+ContextRef SysScreenContext() { return 0; }
+void SysReleaseScreenContext(ContextRef) {}
+int32_t SysContextPixel(ContextRef, int32_t, int32_t) { return -1; }
+
+uintptr_t SysStartGraphics(uint32_t, void*, int32_t, int32_t) { return 1; }
+void SysStopGraphics(uintptr_t) {}
+// The size a PNG file's header gives, at 16 and 20, big-endian.
+PictureRef SysPictureFromPng(const unsigned char* data, size_t size) {
+    if (data == 0 || size < 24 || Bench.pictures >= 16)
+        return 0;
+    auto be = [&](size_t i) {
+        return (int32_t)((uint32_t)data[i] << 24 | (uint32_t)data[i + 1] << 16 | (uint32_t)data[i + 2] << 8 | data[i + 3]);
+    };
+    Bench.pictureSize[Bench.pictures++] = SizeI{be(16), be(20)};
+    return (PictureRef)(uintptr_t)Bench.pictures;
+}
+void SysFreePicture(PictureRef) {}
+SizeI SysPictureSize(PictureRef picture) {
+    uintptr_t n = (uintptr_t)picture;
+    return n >= 1 && n <= (uintptr_t)Bench.pictures ? Bench.pictureSize[n - 1] : SizeI{0, 0};
+}
+void SysPictureAlpha(PictureRef, std::vector<uint8_t>* alpha) { alpha->clear(); }
+GraphicsRef SysCreateGraphics(ContextRef context) { return context; }
+void SysDeleteGraphics(GraphicsRef) {}
+void SysDrawPicture(GraphicsRef, PictureRef, int32_t, int32_t, int32_t, int32_t) {}
+void SysDrawTinted(GraphicsRef, PictureRef, int32_t, int32_t, int32_t, int32_t, const float*) {}
+void SysPushFrame(int32_t, ContextRef, int32_t, int32_t, BlendSpec) { Bench.composed++; }
+
+void SysStartSound() {}
+void* SysOpenSound(int32_t, int32_t, int32_t, size_t) { return 0; }
+void SysCloseSound(int32_t, int32_t) {}
+void SysLoadSound(int32_t, int32_t, int32_t, const int16_t*, size_t) {}
 void SysSoundVolume(int32_t, int32_t) {}
 void SysSoundPan(int32_t, int32_t) {}
 void SysSoundPlay(int32_t) { Bench.played++; }
@@ -55,10 +139,8 @@ int32_t SysRemoveSettingsTemp() { return FileDone; }
 int32_t SysRunEntryExists() { return 0; }
 void SysSetRunEntry(int32_t) {}
 
-// The frame itself is drawn by GDI+ on the Win32 side; here only the
-// request is counted, so a composing pass shows the steps' share of it.
-void ComposeFrame(int32_t, int32_t) { Bench.composed++; }
-void BodyAlpha(std::vector<uint8_t>* alpha) { alpha->clear(); }
-void RunOptionsDialog() {}
-void RunAlertDialog() {}
-void SwitchModel(int32_t model) { S.Model = model; }
+int32_t SysOpenVersion(const char*) { return 0; }
+int32_t SysVersionTranslation(int32_t*, int32_t*) { return 0; }
+int32_t SysVersionValue(const char*, std::string*) { return 0; }
+int32_t SysLanguageName(int32_t, std::string*) { return 0; }
+void SysCloseVersion() {}

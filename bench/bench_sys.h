@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "app/state.h"
+#include "base/types.h"
 
 struct BenchSystem {
     int64_t tick;              // SysTick, ms
@@ -13,11 +13,13 @@ struct BenchSystem {
     int64_t startTick;
     int64_t startLocalTime;    // SysLocalTime at startTick; it follows the tick
     int32_t lastInput;         // SysLastInputTick
-    WindowRef handles[WindowCount];
+    WindowRef handles[WindowCount];   // SysOpenWindow gives 100 + n
     WindowRef foreground;
     int32_t passesLeft;        // the SysSleep that brings this to 0 sets Quit
-    int32_t composed;          // frames ComposeFrame was asked for
+    int32_t composed;          // frames pushed to her window
     int32_t played;            // clips started
+    int32_t pictures;          // pictures made
+    SizeI pictureSize[16];     // their sizes, from the files' headers
 };
 
 extern BenchSystem Bench;

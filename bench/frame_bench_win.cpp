@@ -13,8 +13,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/state.h"
-#include "render/compositor_win.h"
+#include "base/state.h"
 #include "render/render.h"
 #include "runtime/sys.h"
 #include "runtime/win32/rt.h"
@@ -24,8 +23,8 @@ static const int Warmup = 50;
 static const int Frames = 2000;
 
 static void TakeMessages() {
-    int32_t source, arg;
-    while (RtPoll(&source, &arg) != 0) {
+    int32_t source, arg, time;
+    while (SysPollEvent(&source, &arg, &time) != 0) {
     }
 }
 
@@ -47,7 +46,7 @@ static double BarePushMedian(const LARGE_INTEGER& freq) {
     HDC dc = CreateCompatibleDC(0);
     HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, 0, 0);
     HGDIOBJ old = SelectObject(dc, bmp);
-    DrawMascotLayers(dc, 0, 0);
+    DrawMascotLayers((ContextRef)dc, 0, 0);
     SIZE size = {S.WindowWidth, S.WindowHeight};
     POINT origin = {0, 0};
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
@@ -70,15 +69,13 @@ static double BarePushMedian(const LARGE_INTEGER& freq) {
 }
 
 static void OpenMascot() {
-    HWND w = RtOpenWindow(MascotWindow, "", 100, 100, S.WindowWidth, S.WindowHeight, WindowPopup, -1);
-    SetWindowLongPtrA(w, GWL_EXSTYLE,
-                      GetWindowLongPtrA(w, GWL_EXSTYLE) | WS_EX_LAYERED | WS_EX_TOOLWINDOW);
-    SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SysOpenWindow(MascotWindow, "", 100, 100, S.WindowWidth, S.WindowHeight, WindowPopup, -1);
+    SysLayerWindow(MascotWindow);
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmd, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmd, int) {
     memset(&S, 0, sizeof S);
-    RtStart(instance);
+    SysStart();
     strcpy(S.AppName, "NopiFrameBench");
     S.GdiplusToken = StartGdiplus(1, 0, 0, 0);
     LoadSettings();
@@ -123,6 +120,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmd, int) {
     if (out)
         fclose(out);
     StopGdiplus(S.GdiplusToken);
-    RtShutdown();
+    SysShutdown();
     ExitProcess(0);
 }

@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/state.h"
-#include "render/compositor_win.h"
-#include "render/gdiplus_win.h"
+#include "base/state.h"
+#include "runtime/win32/gdiplus_win.h"
 #include "render/render.h"
 #include "runtime/sys.h"
 #include "runtime/win32/rt.h"
@@ -33,9 +32,9 @@ static double Us(LARGE_INTEGER a, LARGE_INTEGER b) {
 static void TimedFrame(int32_t eye, int32_t mouth, std::vector<double>* t) {
     LARGE_INTEGER c[StepCount + 1];
     QueryPerformanceCounter(&c[0]);
-    RtCreateImage(CanvasImage, S.WindowWidth, S.WindowHeight);
+    SysCreateImage(CanvasImage, S.WindowWidth, S.WindowHeight);
     QueryPerformanceCounter(&c[1]);
-    HDC dc = RtStartDrawing(CanvasImage);
+    HDC dc = (HDC)SysStartDrawing(CanvasImage);
     QueryPerformanceCounter(&c[2]);
     GpGraphics* g = 0;
     Gdip.CreateFromHDC(dc, &g);
@@ -67,17 +66,17 @@ static void TimedFrame(int32_t eye, int32_t mouth, std::vector<double>* t) {
     QueryPerformanceCounter(&c[10]);
     Gdip.DeleteGraphics(g);
     QueryPerformanceCounter(&c[11]);
-    RtStopDrawing(CanvasImage);
+    SysStopDrawing(CanvasImage);
     QueryPerformanceCounter(&c[12]);
-    RtFreeImage(CanvasImage);
+    SysFreeImage(CanvasImage);
     QueryPerformanceCounter(&c[13]);
     for (int i = 0; i < StepCount; i++)
         t[i].push_back(Us(c[i], c[i + 1]));
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmd, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmd, int) {
     memset(&S, 0, sizeof S);
-    RtStart(instance);
+    SysStart();
     strcpy(S.AppName, "NopiFrameParts");
     S.GdiplusToken = StartGdiplus(1, 0, 0, 0);
     LoadSettings();
@@ -88,11 +87,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmd, int) {
         S.Model = model;
         LoadModel(model);
         if (RtWindow(MascotWindow) == 0) {
-            HWND wnd = RtOpenWindow(MascotWindow, "", 100, 100, S.WindowWidth, S.WindowHeight,
-                                    WindowPopup, -1);
-            SetWindowLongPtrA(wnd, GWL_EXSTYLE, GetWindowLongPtrA(wnd, GWL_EXSTYLE) |
-                                                    WS_EX_LAYERED | WS_EX_TOOLWINDOW);
-            SetWindowPos(wnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            SysOpenWindow(MascotWindow, "", 100, 100, S.WindowWidth, S.WindowHeight, WindowPopup, -1);
+            SysLayerWindow(MascotWindow);
         } else {
             SysMoveSizeWindow(MascotWindow, 100, 100, S.WindowWidth, S.WindowHeight);
         }
@@ -103,8 +99,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmd, int) {
         for (int i = 0; i < 20 + Frames; i++) {
             std::vector<double> scratch[StepCount];
             TimedFrame(i % 3, (i / 3) % 2, i < 20 ? scratch : t);
-            int32_t source, arg;
-            while (RtPoll(&source, &arg) != 0) {
+            int32_t source, arg, time;
+            while (SysPollEvent(&source, &arg, &time) != 0) {
             }
             Sleep(5);
         }
@@ -118,6 +114,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmd, int) {
     if (out)
         fclose(out);
     StopGdiplus(S.GdiplusToken);
-    RtShutdown();
+    SysShutdown();
     ExitProcess(0);
 }

@@ -13,12 +13,12 @@ add_library(nopi_win STATIC ${NOPI_CORE_SOURCES} ${NOPI_WIN32_SOURCES} ${NOPI_AS
 target_include_directories(nopi_win PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_definitions(nopi_win PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601
                            WINVER=0x0601)
-# No shell32: the exe must not import it (syslib_win.cpp says why).
+# No shell32: the exe must not import it (runtime/win32/menus_win.cpp says why).
 target_link_libraries(nopi_win PUBLIC ${NOPI_VORBIS}
     ole32 uuid comctl32 advapi32 gdi32 user32 kernel32)
 
 enable_language(RC)
-add_executable(Nopi WIN32 app/startup_win.cpp app/nopi.rc)
+add_executable(Nopi WIN32 app/entry_win.cpp app/nopi.rc)
 target_link_libraries(Nopi PRIVATE nopi_win)
 if(MINGW)
     target_compile_options(nopi_win PRIVATE -Wall -Wextra)

@@ -1,5 +1,7 @@
 #include "render/render.h"
 
+#include "base/state.h"
+
 // Only the cloth's red channel reaches the screen: it becomes the chosen
 // colour scaled by red / divisor, so a red equal to the divisor shows the
 // colour itself, and alpha is scaled by the model's opacity.

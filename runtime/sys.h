@@ -1,24 +1,76 @@
-// The narrow seam between the portable core and the system. The core calls
-// only these plain functions; runtime/win32/sys_win.cpp implements them over
-// Win32 and the unit tests link a fake that records calls and lets a test
-// set the clock, the input, the windows and the files.
+// The one seam between the portable program and the system. Every call that
+// behaviour/, render/, ui/ and app/ make to the system goes through these
+// plain functions, and nothing of theirs sees <windows.h>. Three sets of
+// files implement all of it, each picked by a build's file list:
+//   runtime/win32/*.cpp         Win32, for Nopi.exe and the Wine tests
+//   tests/fake/fake_sys.cpp     the unit tests' fake: fields a test sets and
+//                               reads, and a log line per call that acts
+//   bench/bench_sys.cpp         the benchmark's stand-in, as cheap as it can
+//                               be, so that a pass counts its own work only
+//
+// Adding a platform call: declare it here, in the section of its kind, with
+// what it gives when the system can't; implement it in the runtime/win32
+// file of its job (a new *_win.cpp there goes into NOPI_WIN32_SOURCES);
+// give the fake a version a test can steer, logged when it acts on the
+// system; give the stand-in the cheapest honest version. A missing one is a
+// link error in the build that lacks it.
+//
+// Nothing here reads or writes MascotState: what a call needs comes in as
+// arguments and goes out as results. Texts are ANSI, as the program keeps
+// them; paths are UTF-8, so that any folder can be named.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 #include <string>
+#include <vector>
 
-#include "app/state.h"
+#include "base/types.h"
 
 // --- clocks -------------------------------------------------------------
 int64_t SysTick();               // millisecond tick since system start; never wraps
-// The low 32 bits of the tick at the user's last keyboard or mouse input:
-// only ever compared with its previous value.
-int32_t SysLastInputTick();
+// The low 32 bits of the tick at the user's last keyboard or mouse input,
+// asked through info, whose size field the caller has set: only ever
+// compared with its previous value.
+int32_t SysLastInputTick(InputInfoRecord* info);
 int64_t SysLocalTime();          // local date and time, s since 1970 counted as if UTC
 void SysSleep(int32_t ms);
 
-// --- windows ------------------------------------------------------------
+// --- start and stop -----------------------------------------------------
+void SysStart();                 // the runtime, before any window
+// Removes the tray icon, closes every window, frees every image, menu and
+// sound and lets the sound system go.
+void SysShutdown();
+// Holds a semaphore of that name for the life of the process: 1 when it
+// existed already, that is another instance runs; 0 otherwise, also when
+// it could not be made.
+int32_t SysAnotherInstance(const char* name);
+// Runs job(data) on a thread of its own; 0 when none could start, and the
+// caller then runs the job itself.
+WorkerRef SysStartWorker(void (*job)(void*), void* data);
+void SysFinishWorker(WorkerRef worker);   // returns once the job has ended
+std::string SysModulePath();     // the running executable's full path
+SizeI SysPrimaryDisplaySize();
+// The displays' rectangles on the screen, at most max of them; the count.
+int32_t SysDisplayRects(RectI* rects, int32_t max);
+WindowRef SysFindTaskbar();      // the taskbar's window, 0 = none
+
+// --- windows by number --------------------------------------------------
+enum WindowFlags {
+    WindowCaption = 1,     // a caption with a close box and no other frame buttons
+    WindowPopup = 2,       // borderless, without title
+    WindowCentred = 4,     // centred on the primary screen (x and y ignored)
+    WindowTool = 8,        // a tool window in the topmost band, no taskbar button
+};
+// Opens window `number` hidden, with the given client size; an open one of
+// that number closes first. x and y are the outer top-left corner unless
+// WindowCentred. owner is a window number or -1.
+WindowRef SysOpenWindow(int32_t number, const char* title, int32_t x, int32_t y, int32_t clientW,
+                        int32_t clientH, uint32_t flags, int32_t owner);
+void SysCloseWindow(int32_t window);   // with the windows it owns and all their controls
+// Makes the window layered and a tool window, keeping its other extended
+// styles, and puts it in the topmost band where it stands.
+void SysLayerWindow(int32_t window);
 WindowRef SysWindowHandle(int32_t window);      // 0 while that window is not open
 WindowRef SysForegroundWindow();
 RectI SysWindowRect(WindowRef window);          // outer screen rectangle
@@ -27,15 +79,20 @@ PointI SysWindowPos(int32_t window);            // outer left and top on the scr
 void SysMoveWindow(int32_t window, int32_t left, int32_t top);
 void SysMoveSizeWindow(int32_t window, int32_t left, int32_t top, int32_t w, int32_t h);
 void SysShowWindow(int32_t window);             // a normal show, which activates
+void SysShowWindowInactive(int32_t window);     // shown, the active window kept
 void SysHideWindow(int32_t window);
-// The displays' rectangles on the screen, at most max of them; the count.
-int32_t SysDisplayRects(RectI* rects, int32_t max);
+void SysActivateWindow(int32_t window);         // made the foreground window
 
-// --- input and menus ----------------------------------------------------
-// Takes one event without waiting; fills S.EventSource and S.EventArg.
-int32_t SysPollEvent();
-int32_t SysSecondaryButtonDown();               // 1 while the secondary button is held
+// --- input --------------------------------------------------------------
+// Takes one event without waiting, 0 when none is waiting: an event the
+// runtime raised, or the number of a message it took off the queue and
+// dispatched. Gives its window or control, its detail, and the low 32 bits
+// of the tick at which the input behind it was made (0 for the runtime's own).
+int32_t SysPollEvent(int32_t* source, int32_t* arg, int32_t* inputTime);
+int32_t SysSecondaryButtonDown();               // 1 while the secondary button is held, as read now
 WindowRef SysWindowUnderPointer();              // the top-level window the pointer is over
+int32_t SysPointerPos(PointI* at);              // 1 when read
+WindowRef SysWindowAt(PointI at);               // the window or control right under the point
 // The system's move loop for MascotWindow; returns when the drag ends.
 void SysDragMascot();
 // A press on her makes her the active window, which her menu and the drag
@@ -43,6 +100,7 @@ void SysDragMascot();
 // that had it, if she still has it.
 void SysReturnKeyboard();
 
+// --- menus and the tray icon --------------------------------------------
 struct MenuEntry {
     int32_t item;         // item number reported when chosen; -1 = separator
     const char* text;
@@ -54,8 +112,97 @@ void SysSetMenuCheck(int32_t menu, int32_t item, int32_t checked);
 // Brings the owner to the front and tracks the menu at the pointer; returns
 // when the menu closes, the choice arriving later as a MenuChosen event.
 void SysShowMenu(int32_t menu, int32_t ownerWindow);
+// Icon `image` in the notification area, reporting through `window`; added
+// again should the notification area be made anew.
+void SysAddTrayIcon(int32_t window, int32_t image, const char* tip);
+
+// --- controls by number -------------------------------------------------
+enum ControlKind {
+    ControlText,          // static text, left-aligned
+    ControlTextCentred,   // static text, centred
+    ControlPicture,       // a bitmap that reports clicks
+    ControlPictureFramed, // the same with a sunken border
+    ControlPush,          // push button
+    ControlDefaultPush,   // the window's default push button
+    ControlToggle,        // push button that stays down
+    ControlDropList,      // drop-down list, not editable
+    ControlDigits,        // one-line edit field taking digits only
+    ControlCheck,         // check box
+    ControlDatePicker,    // date and time picker with a drop-down calendar
+};
+// One row of a dialog's table of controls.
+struct ControlRow {
+    int32_t number;
+    int32_t kind;         // ControlKind
+    int32_t x, y, w, h;   // in the window's client coordinates
+    const char* text;     // caption, or the items of a list separated by '\n'
+};
+WindowRef SysCreateControl(int32_t window, const ControlRow& row);
+WindowRef SysControlHandle(int32_t control);    // 0 unless its window holds it
+std::string SysControlText(int32_t control);
+void SysSetControlText(int32_t control, const char* text);
+int32_t SysChecked(int32_t control);            // check box or toggle: 1 = checked / down
+void SysSetChecked(int32_t control, int32_t checked);
+int32_t SysListSelection(int32_t control);      // -1 when nothing is selected
+void SysSetListSelection(int32_t control, int32_t index);
+// Shows the image again; the control takes the image's size plus its border.
+void SysSetPicture(int32_t control, int32_t image);
+// A text control that lies on a band of one colour (0x00BBGGRR) is drawn on it.
+void SysSetTextBackground(int32_t control, int32_t colour);
+// The date and time picker, in timestamps (s since 1970, local as if UTC).
+void SysSetPickerFormat(int32_t control, const char* format);
+void SysSetPickerRange(int32_t control, int64_t first, int64_t last);
+void SysSetPickerTime(int32_t control, int64_t timestamp);   // its seconds become 0
+int64_t SysPickerTime(int32_t control);                      // with 0 seconds; 0 unread
+
+// --- images by number ---------------------------------------------------
+// Colours are 0x00BBGGRR; -1 is one that could not be read.
+int32_t SysCatchImage(int32_t image, const unsigned char* data, size_t size);  // a whole BMP or ICO; 1 made
+int32_t SysCreateImage(int32_t image, int32_t w, int32_t h);   // 32 bits, every byte zero; 1 made
+int32_t SysImageExists(int32_t image);
+void SysFreeImage(int32_t image);
+void SysFillImage(int32_t image, int32_t colour);              // opaque
+ContextRef SysStartDrawing(int32_t image);   // the image selected into a new context; 0 = none
+void SysStopDrawing(int32_t image);          // that context deleted; the image stays
+ContextRef SysScreenContext();               // the whole screen's, 0 = none
+void SysReleaseScreenContext(ContextRef screen);
+int32_t SysContextPixel(ContextRef context, int32_t x, int32_t y);
+
+// --- the graphics library: pictures and the frames drawn of them --------
+// Returns the library's token whatever came of its start.
+uintptr_t SysStartGraphics(uint32_t version, void* debugCallback, int32_t suppressBackgroundThread,
+                           int32_t suppressExternalCodecs);
+void SysStopGraphics(uintptr_t token);
+// A picture decoded from a whole PNG file, which it goes on reading from a
+// copy until it is freed; 0 when it can't be made.
+PictureRef SysPictureFromPng(const unsigned char* data, size_t size);
+void SysFreePicture(PictureRef picture);
+SizeI SysPictureSize(PictureRef picture);        // 0 x 0 for none
+// The alpha of every pixel, row by row from the top; empty when unread.
+void SysPictureAlpha(PictureRef picture, std::vector<uint8_t>* alpha);
+GraphicsRef SysCreateGraphics(ContextRef context);   // source over, 0 = none
+void SysDeleteGraphics(GraphicsRef graphics);
+// Each at its own pixel size, source over what lies beneath.
+void SysDrawPicture(GraphicsRef graphics, PictureRef picture, int32_t x, int32_t y, int32_t w,
+                    int32_t h);
+// Through the 5 x 5 colour matrix, row by row; drawn not at all where the
+// matrix can't be set.
+void SysDrawTinted(GraphicsRef graphics, PictureRef picture, int32_t x, int32_t y, int32_t w,
+                   int32_t h, const float* matrix);
+// The canvas, premultiplied, into the layered window, which keeps its place.
+void SysPushFrame(int32_t window, ContextRef canvas, int32_t w, int32_t h, BlendSpec blend);
 
 // --- sounds by number ---------------------------------------------------
+void SysStartSound();            // without a device every sound stays silent
+// Makes the sound for `bytes` of 16-bit PCM with the channels and rate and
+// lends out its memory, which a worker may fill meanwhile; 0 when it can't
+// be made. SysCloseSound takes it back: kept (1), the sound plays what was
+// written, else it is dropped and stays silent. These two and SysLoadSound
+// belong to the thread that started the sound.
+void* SysOpenSound(int32_t sound, int32_t channels, int32_t rate, size_t bytes);
+void SysCloseSound(int32_t sound, int32_t keep);
+void SysLoadSound(int32_t sound, int32_t channels, int32_t rate, const int16_t* samples,
+                  size_t count);
 void SysSoundVolume(int32_t sound, int32_t volume);  // 0..100
 void SysSoundPan(int32_t sound, int32_t pan);        // -100..100, limited by the player
 void SysSoundPlay(int32_t sound);                    // from the start, once
@@ -87,3 +234,16 @@ int32_t SysRemoveSettingsTemp();
 int32_t SysRunEntryExists();
 // 1 writes the executable's quoted path into it, 0 deletes it.
 void SysSetRunEntry(int32_t on);
+
+// --- a file's version resource ------------------------------------------
+// Held from SysOpenVersion, 1 when it could be read, to SysCloseVersion;
+// the version services are loaded for that time only.
+int32_t SysOpenVersion(const char* path);
+// The first entry of its translation table; 0 without one.
+int32_t SysVersionTranslation(int32_t* language, int32_t* codePage);
+// The text at a query path such as "\\StringFileInfo\\000004E4\\ProductVersion"
+// (a separator may be doubled); 0 when it has none.
+int32_t SysVersionValue(const char* query, std::string* text);
+// The system's name of a language, into *name; 0 when it has none.
+int32_t SysLanguageName(int32_t language, std::string* name);
+void SysCloseVersion();

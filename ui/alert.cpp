@@ -1,11 +1,15 @@
-// The Alert dialog's portable half: the picker's display format made from a
-// date mask, and what "Set Alert" and "No Alert" do to the alarm.
+// The Alert dialog: a date and time picker and two buttons, run as a modal
+// loop of its own while the main loop stands still; the picker's display
+// format made from a date mask, and what "Set Alert" and "No Alert" do.
 #include "ui/ui.h"
 
 #include <string.h>
 
-#include "app/state.h"
+#include <string>
+
+#include "base/state.h"
 #include "behaviour/behaviour.h"
+#include "runtime/convert.h"
 #include "runtime/sys.h"
 
 const char AlertMask[] = "Time: %hh:%ii Date: %dd.%mm.%yy";
@@ -65,15 +69,6 @@ std::string PickerFormatFromMask(const char* mask) {
 // new time would be cleared by the end of the old ringing, with the user's
 // mute held back all along. Either button therefore ends the ringing first,
 // as the stop rule does, and the new setting starts from a quiet mascot.
-static void EndRinging() {
-    if (S.AlarmRinging != 1)
-        return;
-    S.AlarmRinging = 0;
-    S.Activity = S.SavedActivity;
-    S.Muted = S.SavedMuted;
-    S.TalkInterval = TalkIntervalFor(S.VoiceDist);
-}
-
 int32_t AlertSetPressed(int64_t picked) {
     if (picked <= SysLocalTime())
         return 0;
@@ -87,4 +82,47 @@ void ClearAlert() {
     EndRinging();
     S.AlertAt = 0;
     RebuildMenus();
+}
+
+static const ControlRow AlertControls[] = {
+    {AlertPicker, ControlDatePicker, 10, 10, 180, 20, ""},
+    {SetAlertButton, ControlDefaultPush, 10, 40, 60, 20, "Set Alert"},
+    {NoAlertButton, ControlPush, 130, 40, 60, 20, "No Alert"},
+};
+
+static void OpenAlertWindow() {
+    std::string title = std::string(S.AppName) + " Alert";
+    SysOpenWindow(AlertWindow, title.c_str(), 0, 0, 200, 66, WindowCaption | WindowCentred | WindowTool, -1);
+    SysCreateControl(AlertWindow, AlertControls[0]);
+    SysSetPickerFormat(AlertPicker, PickerFormatFromMask(AlertMask).c_str());
+    // Alarm times are counted in 64 bits, so the picker offers every year up
+    // to its own limit; nothing before 1970 could be a moment in the future.
+    SysSetPickerRange(AlertPicker, 0, JoinTimestamp(DateFields{9999, 12, 31, 23, 59, 59}));
+    SysSetPickerTime(AlertPicker, SysLocalTime());
+    if (S.AlertAt > 0)
+        SysSetPickerTime(AlertPicker, S.AlertAt);
+    SysCreateControl(AlertWindow, AlertControls[1]);
+    SysCreateControl(AlertWindow, AlertControls[2]);
+    SysShowWindow(AlertWindow);
+}
+
+void RunAlertDialog() {
+    OpenAlertWindow();
+    int32_t end = 0;
+    do {
+        int32_t event = SysPollEvent(&S.EventSource, &S.EventArg, &S.EventTime);
+        if (event == CloseRequested) {
+            end = 1;
+        } else if (event == ControlActivated && S.EventSource == SetAlertButton) {
+            // A moment not in the future is refused without a word; the
+            // user corrects the picker and tries again.
+            end = AlertSetPressed(SysPickerTime(AlertPicker));
+        } else if (event == ControlActivated && S.EventSource == NoAlertButton) {
+            ClearAlert();
+            end = 1;
+        }
+        SysSleep(5);
+    } while (end == 0);
+    SysCloseWindow(AlertWindow);
+    SysActivateWindow(MascotWindow);
 }

@@ -1,12 +1,14 @@
+// Her two popup menus, built from the alarm and the two toggles.
 #include "ui/ui.h"
 
-#include "app/state.h"
+#include "base/state.h"
 #include "runtime/convert.h"
 #include "runtime/sys.h"
 
 std::string AlertItemText(int64_t alertAt) { return FormatDate("> %hh:%ii %dd.%mm.%yy", alertAt); }
 
 void RebuildMenus() {
+    S.MenusStale = 0;
     std::string alertTime = AlertItemText(S.AlertAt);
     MenuEntry tray[9];
     int32_t n = 0;
@@ -27,4 +29,9 @@ void RebuildMenus() {
     MenuEntry mascot[2] = {{ItemMute, "Mute Nopi", S.Muted == 1},
                            {ItemFight, "Fight Mode", S.FightMode == 1}};
     SysBuildMenu(MascotMenu, mascot, 2);
+}
+
+void StepMenus() {
+    if (S.MenusStale == 1)
+        RebuildMenus();
 }

@@ -5,11 +5,8 @@
 
 #include <string.h>
 
-#include <vector>
-
-#include "app/state.h"
+#include "base/state.h"
 #include "behaviour/behaviour.h"
-#include "render/render.h"
 #include "runtime/convert.h"
 #include "runtime/sys.h"
 #include "runtime/tick.h"
@@ -235,8 +232,7 @@ void WriteSettings() {
 }
 
 void SaveSettings() {
-    // While she sits on a window her position says nothing about her home.
-    if (S.Snap == 0 || S.OnTaskbar == 1)
+    if (StandsAtAnchor())
         AnchorFromWindow();
     WriteSettings();
 }
@@ -264,65 +260,4 @@ void FinishSavingSettings() {
     }
     S.SavePending = 0;
     RemoveTemp();
-}
-
-// She counts as on the screen when a square of GrabSide x GrabSide pixels of
-// her picture, every one of them solid, shows on the displays: enough to see
-// her and to take hold of her. Her window alone says too little, as its
-// margins are transparent and her soft shadow nearly so. The eyes and the
-// mouth fill the hole that the body picture leaves for them, and are opaque.
-enum { GrabSide = 20, SolidAlpha = 128, MaxDisplays = 32 };
-
-static bool Inside(int32_t x, int32_t y, PointI pos, SizeI size) {
-    return x >= pos.x && x < pos.x + size.w && y >= pos.y && y < pos.y + size.h;
-}
-
-// An anchor saved on a monitor that has since been unplugged or shrunk, or a
-// WinX without its WinY, would open her where no one can see or drag her.
-// Unless enough of her picture placed at the anchor would show, the anchor
-// counts as never saved, so start-up centres her and derives the first
-// anchor from the screen. Needs the model's picture and size, so it runs
-// after the model is loaded.
-void ForgetAnchorOffDisplays() {
-    if (S.Anchor.x == NoAnchor && S.Anchor.y == NoAnchor)
-        return;
-    int32_t w = S.WindowWidth, h = S.WindowHeight;
-    // In 64 bits: an anchor may be any number the file held.
-    int64_t left = (int64_t)S.Anchor.x - S.AnchorOffset.x;
-    int64_t top = (int64_t)S.Anchor.y - h + S.AnchorOffset.y;
-    std::vector<uint8_t> alpha;
-    BodyAlpha(&alpha);
-    if (alpha.size() != (size_t)w * (size_t)h)
-        alpha.assign((size_t)w * (size_t)h, 255);   // no picture to ask: all of her window counts
-    std::vector<uint8_t> shown(alpha.size(), 0);
-    RectI displays[MaxDisplays];
-    int32_t count = SysDisplayRects(displays, MaxDisplays);
-    for (int32_t i = 0; i < count; i++) {
-        // The display in her window's own coordinates, cut to the window.
-        int64_t x0 = displays[i].left - left, x1 = displays[i].right - left;
-        int64_t y0 = displays[i].top - top, y1 = displays[i].bottom - top;
-        for (int64_t y = y0 < 0 ? 0 : y0; y < y1 && y < h; y++)
-            for (int64_t x = x0 < 0 ? 0 : x0; x < x1 && x < w; x++)
-                shown[(size_t)y * w + (size_t)x] = 1;
-    }
-    // Sums over the rectangles from the top-left corner, so that each
-    // square is judged in four look-ups.
-    std::vector<int32_t> sum((size_t)(w + 1) * (size_t)(h + 1), 0);
-    for (int32_t y = 0; y < h; y++)
-        for (int32_t x = 0; x < w; x++) {
-            size_t at = (size_t)y * w + x;
-            int32_t solid = alpha[at] >= SolidAlpha || Inside(x, y, S.EyePos, S.EyeSize) ||
-                            Inside(x, y, S.MouthPos, S.MouthSize);
-            sum[(size_t)(y + 1) * (w + 1) + x + 1] = (solid && shown[at] ? 1 : 0) +
-                                                     sum[(size_t)y * (w + 1) + x + 1] +
-                                                     sum[(size_t)(y + 1) * (w + 1) + x] -
-                                                     sum[(size_t)y * (w + 1) + x];
-        }
-    auto upTo = [&](int32_t x, int32_t y) { return sum[(size_t)y * (w + 1) + x]; };
-    for (int32_t y = GrabSide; y <= h; y++)
-        for (int32_t x = GrabSide; x <= w; x++)
-            if (upTo(x, y) - upTo(x - GrabSide, y) - upTo(x, y - GrabSide) +
-                    upTo(x - GrabSide, y - GrabSide) == GrabSide * GrabSide)
-                return;
-    S.Anchor = PointI{NoAnchor, NoAnchor};
 }

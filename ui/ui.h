@@ -1,12 +1,13 @@
 // The settings file, the menus and the tray icon, the dialogs and the About
-// window.
+// window, all portable: the dialogs run their loops over the seam's
+// windows and controls.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 #include <string>
 
-// settings.cpp, portable
+// settings.cpp
 void LoadSettings();
 void SaveSettings();
 void WriteSettings();          // what SaveSettings does after the anchor: a first try now
@@ -22,19 +23,22 @@ void FindSettings(const char* data, size_t size, const char* const* keys, int32_
                   SettingText* found);
 void SettingsFromText(const char* data, size_t size);  // what LoadSettings does with the bytes
 std::string SettingsFileText();                        // what SaveSettings writes
-void ForgetAnchorOffDisplays();
 
-// menus.cpp, portable
+// menus.cpp
 void RebuildMenus();
+void StepMenus();              // rebuilds them when a step left them stale
 std::string AlertItemText(int64_t alertAt);
 
-// version.cpp, portable
+// version.cpp
 std::string ReplaceDot20(const std::string& version);
-// version_win.cpp: the path as the ANSI text or, for any path at all, wide
+// The fields of a file's version resource (path in UTF-8), joined by line
+// feeds, each labelled when labels is 1; empty when nothing can be read.
 std::string ReadVersionInfo(const char* path, uint32_t fields, int32_t labels);
-std::string ReadVersionInfo(const wchar_t* path, uint32_t fields, int32_t labels);
 
-// alert.cpp, portable: the picker's format and what the two buttons do
+// about.cpp
+void OpenAboutWindow();
+
+// alert.cpp: the picker's format, what the two buttons do, the dialog
 extern const char AlertMask[];
 std::string PickerFormatFromMask(const char* mask);
 // Takes the picked moment only if it lies in the future; 1 when taken.
@@ -43,12 +47,9 @@ int32_t AlertSetPressed(int64_t picked);
 // ends now, a pending one is gone without a sound; the menus then read
 // "Set Alert".
 void ClearAlert();
-// alert_win.cpp
 void RunAlertDialog();
-void SetPickerTimestamp(int32_t control, int64_t timestamp);  // seconds become 0
-int64_t PickerTimestamp(int32_t control);                      // with 0 seconds
 
-// options.cpp, portable: what Save takes from the dialog and does with it
+// options.cpp: what Save takes from the dialog and does with it, the dialog
 struct OptionsChoice {
     int32_t pickedColor;
     int32_t model;           // index selected in the model list, -1 = none
@@ -62,8 +63,4 @@ int32_t AwayTimeFromText(const char* text);
 // nor the invalid colour.
 int32_t IsPickableColor(int32_t colour, int32_t picked);
 void SaveOptions(const OptionsChoice& choice);
-// options_win.cpp
 void RunOptionsDialog();
-
-// about_win.cpp
-void OpenAboutWindow();

@@ -7,9 +7,7 @@
 #include <dsound.h>
 #include <string.h>
 
-#include "behaviour/behaviour.h"
-#include "runtime/ogg_decode.h"
-#include "runtime/sys.h"
+#include "runtime/attenuation.h"
 
 typedef HRESULT(WINAPI* DirectSoundCreate8Fn)(LPCGUID, LPDIRECTSOUND8*, LPUNKNOWN);
 
@@ -17,7 +15,7 @@ static struct {
     HMODULE library;         // dsound.dll, from the system directory only
     IDirectSound8* device;
     IDirectSoundBuffer* buffers[SoundCount];
-    void* open[SoundCount];  // a buffer's memory while RtOpenSound lends it out
+    void* open[SoundCount];  // a buffer's memory while SysOpenSound lends it out
     DWORD openBytes[SoundCount];
     DWORD thread;            // the thread that started the sound, COM and all
     bool comStarted;
@@ -28,7 +26,7 @@ static struct {
 // there only. Another thread may fill a buffer's memory it was lent.
 static bool OnSoundThread() { return Snd.device != 0 && GetCurrentThreadId() == Snd.thread; }
 
-void RtStartSound(HWND window) {
+void SysStartSound() {
     if (Snd.device != 0)
         return;
     Snd.thread = GetCurrentThreadId();
@@ -51,8 +49,7 @@ void RtStartSound(HWND window) {
     // The priority level needs a top-level window. Ours do not exist yet
     // when sound starts, and the buffers carry global focus, so which
     // window it is does not decide whether she is heard.
-    if (window == 0)
-        window = GetDesktopWindow();
+    HWND window = GetDesktopWindow();
     if (FAILED(Snd.device->SetCooperativeLevel(window, DSSCL_PRIORITY)))
         Snd.device->SetCooperativeLevel(window, DSSCL_NORMAL);
 }
@@ -105,14 +102,15 @@ static IDirectSoundBuffer* MakeBuffer(int32_t channels, int32_t rate, size_t byt
     return buffer;
 }
 
-void RtLoadSound(int32_t number, const PcmClip& clip) {
+void SysLoadSound(int32_t number, int32_t channels, int32_t rate, const int16_t* samples,
+                  size_t count) {
     if (!OnSoundThread() || number < 0 || number >= SoundCount)
         return;
     FreeBuffer(number);
-    size_t bytes = clip.samples.size() * sizeof(int16_t);
-    if (clip.channels > 0)
-        bytes -= bytes % ((size_t)clip.channels * sizeof(int16_t));
-    IDirectSoundBuffer* buffer = MakeBuffer(clip.channels, clip.rate, bytes);
+    size_t bytes = count * sizeof(int16_t);
+    if (channels > 0)
+        bytes -= bytes % ((size_t)channels * sizeof(int16_t));
+    IDirectSoundBuffer* buffer = MakeBuffer(channels, rate, bytes);
     if (buffer == 0)
         return;
     void* part1 = 0;
@@ -122,7 +120,7 @@ void RtLoadSound(int32_t number, const PcmClip& clip) {
         buffer->Release();
         return;
     }
-    const unsigned char* pcm = (const unsigned char*)clip.samples.data();
+    const unsigned char* pcm = (const unsigned char*)samples;
     memcpy(part1, pcm, size1 < bytes ? size1 : bytes);
     if (part2 != 0 && size1 < bytes)
         memcpy(part2, pcm + size1, size2 < bytes - size1 ? size2 : bytes - size1);
@@ -147,7 +145,7 @@ void RtStopSound() {
     }
 }
 
-void* RtOpenSound(int32_t number, int32_t channels, int32_t rate, size_t bytes) {
+void* SysOpenSound(int32_t number, int32_t channels, int32_t rate, size_t bytes) {
     if (!OnSoundThread() || number < 0 || number >= SoundCount)
         return 0;
     FreeBuffer(number);
@@ -169,7 +167,7 @@ void* RtOpenSound(int32_t number, int32_t channels, int32_t rate, size_t bytes) 
     return memory;
 }
 
-void RtCloseSound(int32_t number, int32_t keep) {
+void SysCloseSound(int32_t number, int32_t keep) {
     if (!OnSoundThread() || number < 0 || number >= SoundCount || Snd.open[number] == 0)
         return;
     Snd.buffers[number]->Unlock(Snd.open[number], Snd.openBytes[number], 0, 0);

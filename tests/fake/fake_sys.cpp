@@ -2,9 +2,6 @@
 
 #include <string.h>
 
-#include "render/render.h"
-#include "ui/ui.h"
-
 FakeSystem Fake;
 
 void FakeReset() {
@@ -15,6 +12,12 @@ void FakeReset() {
     Fake.handles[AboutWindow] = 104;
     Fake.settingsExists = 0;
     Fake.displays = {RectI{0, 0, 1280, 1024}};
+    Fake.modulePath = "C:\\Nopi\\Nopi.exe";
+    Fake.taskbar = 200;
+    Fake.screenColour = -1;
+    Fake.version = {{"\\\\StringFileInfo\\\\000004E4\\\\ProductVersion", "V1.6d (2009-02-21)"}};
+    for (int32_t& s : Fake.listSelection)
+        s = -1;
 }
 
 int32_t FakeCalls(const std::string& prefix) {
@@ -25,25 +28,87 @@ int32_t FakeCalls(const std::string& prefix) {
     return n;
 }
 
-void FakePostEvent(int32_t code, int32_t source, int32_t arg) {
-    Fake.events.push_back(code);
-    Fake.eventDetails.push_back({source, arg});
+void FakePostEvent(int32_t code, int32_t source, int32_t arg, int32_t time) {
+    Fake.events.push_back(FakeEvent{code, source, arg, time});
 }
 
 static void Log(const std::string& s) { Fake.log.push_back(s); }
 static std::string N(int64_t v) { return std::to_string(v); }
+static bool IsWindow(int32_t w) { return w >= 0 && w < WindowCount; }
+static bool IsControl(int32_t c) { return c >= 0 && c < ControlCount; }
+static bool IsImage(int32_t i) { return i >= 0 && i < ImageCount; }
+
+// --- clocks, start and stop, facts ----------------------------------------
 
 int64_t SysTick() { return Fake.tick; }
-int32_t SysLastInputTick() { return Fake.lastInput; }
+int32_t SysLastInputTick(InputInfoRecord* info) {
+    info->tick = (uint32_t)Fake.lastInput;
+    return Fake.lastInput;
+}
 int64_t SysLocalTime() { return Fake.localTime; }
 void SysSleep(int32_t ms) {
     Log("sleep " + N(ms));
     Fake.tick += Fake.tickStep;
 }
 
-WindowRef SysWindowHandle(int32_t window) {
-    return window >= 0 && window < WindowCount ? Fake.handles[window] : 0;
+void SysStart() { Log("start"); }
+void SysShutdown() { Log("shutdown"); }
+int32_t SysAnotherInstance(const char*) { return Fake.anotherInstance; }
+// No thread: the caller does the job itself.
+WorkerRef SysStartWorker(void (*)(void*), void*) { return 0; }
+void SysFinishWorker(WorkerRef) {}
+std::string SysModulePath() { return Fake.modulePath; }
+SizeI SysPrimaryDisplaySize() {
+    if (Fake.displays.empty())
+        return SizeI{0, 0};
+    const RectI& d = Fake.displays[0];
+    return SizeI{d.right - d.left, d.bottom - d.top};
 }
+int32_t SysDisplayRects(RectI* rects, int32_t max) {
+    int32_t n = 0;
+    for (auto& d : Fake.displays)
+        if (n < max)
+            rects[n++] = d;
+    return n;
+}
+WindowRef SysFindTaskbar() { return Fake.taskbar; }
+
+// --- windows ------------------------------------------------------------------
+
+static const char* const WindowNames[WindowCount] = {"mascot", "alert", "options", "palette", "about"};
+
+// Outer size equals client size: the fake draws no frames.
+WindowRef SysOpenWindow(int32_t number, const char* title, int32_t x, int32_t y, int32_t w, int32_t h,
+                        uint32_t flags, int32_t) {
+    if (!IsWindow(number))
+        return 0;
+    if (flags & WindowCentred) {
+        SizeI screen = SysPrimaryDisplaySize();
+        x = (screen.w - w) / 2;
+        y = (screen.h - h) / 2;
+    }
+    Fake.handles[number] = 100 + number;
+    Fake.titles[number] = title ? title : "";
+    Fake.windowPos[number] = PointI{x, y};
+    Fake.windowSize[number] = SizeI{w, h};
+    Fake.visible[number] = 0;
+    Log(std::string(WindowNames[number]) + " opened " + N(x) + " " + N(y) + " " + N(w) + " " + N(h));
+    return Fake.handles[number];
+}
+void SysCloseWindow(int32_t window) {
+    if (!IsWindow(window) || Fake.handles[window] == 0)
+        return;
+    if (window == OptionsWindow)
+        SysCloseWindow(PaletteWindow);   // it owns the palette
+    Fake.handles[window] = 0;
+    Fake.visible[window] = 0;
+    Log("close " + N(window));
+}
+void SysLayerWindow(int32_t window) {
+    Fake.layered[window] = 1;
+    Log("layer " + N(window));
+}
+WindowRef SysWindowHandle(int32_t window) { return IsWindow(window) ? Fake.handles[window] : 0; }
 WindowRef SysForegroundWindow() { return Fake.foreground; }
 RectI SysWindowRect(WindowRef window) {
     for (auto& r : Fake.rects)
@@ -70,35 +135,54 @@ void SysShowWindow(int32_t window) {
     Fake.visible[window] = 1;
     Log("show " + N(window));
 }
+void SysShowWindowInactive(int32_t window) {
+    Fake.visible[window] = 1;
+    Log("showinactive " + N(window));
+}
 void SysHideWindow(int32_t window) {
     Fake.visible[window] = 0;
     Log("hide " + N(window));
 }
-int32_t SysDisplayRects(RectI* rects, int32_t max) {
-    int32_t n = 0;
-    for (auto& d : Fake.displays)
-        if (n < max)
-            rects[n++] = d;
-    return n;
+void SysActivateWindow(int32_t window) {
+    Fake.foreground = Fake.handles[window];
+    Log("activate " + N(window));
 }
 
-int32_t SysPollEvent() {
+// --- input --------------------------------------------------------------------
+
+int32_t SysPollEvent(int32_t* source, int32_t* arg, int32_t* time) {
+    *source = 0;
+    *arg = 0;
+    *time = 0;
     if (Fake.events.empty()) {
-        S.EventSource = 0;
-        S.EventArg = 0;
+        if (Fake.handles[AlertWindow] != 0) {
+            *source = AlertWindow;
+            return CloseRequested;
+        }
+        if (Fake.handles[OptionsWindow] != 0) {
+            *source = OptionsWindow;
+            return CloseRequested;
+        }
         return 0;
     }
-    int32_t e = Fake.events.front();
-    S.EventSource = Fake.eventDetails.front().first;
-    S.EventArg = Fake.eventDetails.front().second;
+    FakeEvent e = Fake.events.front();
     Fake.events.erase(Fake.events.begin());
-    Fake.eventDetails.erase(Fake.eventDetails.begin());
-    return e;
+    *source = e.source;
+    *arg = e.arg;
+    *time = e.time;
+    return e.code;
 }
 int32_t SysSecondaryButtonDown() { return Fake.secondaryButton; }
 WindowRef SysWindowUnderPointer() { return Fake.underPointer; }
+int32_t SysPointerPos(PointI* at) {
+    *at = Fake.pointer;
+    return 1;
+}
+WindowRef SysWindowAt(PointI) { return Fake.atPointer; }
 void SysDragMascot() { Log("drag"); }
 void SysReturnKeyboard() { Log("returnkeyboard"); }
+
+// --- menus and the tray icon ----------------------------------------------------
 
 void SysBuildMenu(int32_t menu, const MenuEntry* entries, int32_t count) {
     FakeMenu& m = Fake.menus[menu];
@@ -125,13 +209,127 @@ void SysSetMenuCheck(int32_t menu, int32_t item, int32_t checked) {
 void SysShowMenu(int32_t menu, int32_t ownerWindow) {
     Log("showmenu " + N(menu) + " " + N(ownerWindow));
 }
+void SysAddTrayIcon(int32_t window, int32_t image, const char* tip) {
+    Log("trayicon " + N(window) + " " + N(image) + " " + tip);
+}
 
+// --- controls ---------------------------------------------------------------------
+
+WindowRef SysCreateControl(int32_t window, const ControlRow& row) {
+    if (!IsControl(row.number) || Fake.handles[window] == 0)
+        return 0;
+    Fake.controls[row.number] = 1000 + row.number;
+    Fake.controlText[row.number] = row.text ? row.text : "";
+    Log("control " + N(row.number));
+    return Fake.controls[row.number];
+}
+WindowRef SysControlHandle(int32_t control) { return IsControl(control) ? Fake.controls[control] : 0; }
+std::string SysControlText(int32_t control) { return IsControl(control) ? Fake.controlText[control] : ""; }
+void SysSetControlText(int32_t control, const char* text) { Fake.controlText[control] = text; }
+int32_t SysChecked(int32_t control) { return Fake.checked[control]; }
+void SysSetChecked(int32_t control, int32_t checked) { Fake.checked[control] = checked; }
+int32_t SysListSelection(int32_t control) { return Fake.listSelection[control]; }
+void SysSetListSelection(int32_t control, int32_t index) { Fake.listSelection[control] = index; }
+void SysSetPicture(int32_t control, int32_t image) { Log("picture " + N(control) + " " + N(image)); }
+void SysSetTextBackground(int32_t control, int32_t colour) {
+    Log("textbackground " + N(control) + " " + N(colour));
+}
+void SysSetPickerFormat(int32_t, const char*) {}
+void SysSetPickerRange(int32_t, int64_t, int64_t) {}
+void SysSetPickerTime(int32_t control, int64_t timestamp) {
+    int64_t s = timestamp % 60;
+    Fake.pickerTime[control] = timestamp - (s < 0 ? s + 60 : s);
+}
+int64_t SysPickerTime(int32_t control) { return Fake.pickerTime[control]; }
+
+// --- images -----------------------------------------------------------------------
+
+// Every image asked for is made, whatever its size.
+int32_t SysCatchImage(int32_t image, const unsigned char*, size_t size) {
+    Fake.images[image] = size > 0 ? 1 : 0;
+    Log("catch " + N(image));
+    return Fake.images[image];
+}
+int32_t SysCreateImage(int32_t image, int32_t, int32_t) {
+    Fake.images[image] = 1;
+    return 1;
+}
+int32_t SysImageExists(int32_t image) { return IsImage(image) ? Fake.images[image] : 0; }
+void SysFreeImage(int32_t image) { Fake.images[image] = 0; }
+void SysFillImage(int32_t image, int32_t colour) { Log("fill " + N(image) + " " + N(colour)); }
+ContextRef SysStartDrawing(int32_t image) {
+    return IsImage(image) && Fake.images[image] ? (ContextRef)(uintptr_t)(0x1000 + image) : 0;
+}
+void SysStopDrawing(int32_t) {}
+ContextRef SysScreenContext() { return (ContextRef)(uintptr_t)0x2000; }
+void SysReleaseScreenContext(ContextRef) {}
+int32_t SysContextPixel(ContextRef context, int32_t, int32_t) {
+    return context == (ContextRef)(uintptr_t)0x2000 ? Fake.screenColour : -1;
+}
+
+// --- the graphics library -------------------------------------------------------------
+
+uintptr_t SysStartGraphics(uint32_t, void*, int32_t, int32_t) { return 77; }
+void SysStopGraphics(uintptr_t token) { Log("stopgraphics " + N((int64_t)token)); }
+
+// The size a PNG file's header gives: its width and height big-endian at 16.
+PictureRef SysPictureFromPng(const unsigned char* data, size_t size) {
+    if (data == 0 || size < 24)
+        return 0;
+    auto at = [&](size_t i) {
+        return (int32_t)((uint32_t)data[i] << 24 | (uint32_t)data[i + 1] << 16 | (uint32_t)data[i + 2] << 8 | data[i + 3]);
+    };
+    Fake.pictures.push_back(SizeI{at(16), at(20)});
+    return (PictureRef)(uintptr_t)Fake.pictures.size();
+}
+void SysFreePicture(PictureRef) {}
+SizeI SysPictureSize(PictureRef picture) {
+    size_t n = (size_t)(uintptr_t)picture;
+    return n >= 1 && n <= Fake.pictures.size() ? Fake.pictures[n - 1] : SizeI{0, 0};
+}
+void SysPictureAlpha(PictureRef, std::vector<uint8_t>* alpha) { *alpha = Fake.bodyAlpha; }
+GraphicsRef SysCreateGraphics(ContextRef context) {
+    Fake.drawn.clear();
+    return context != 0 ? (GraphicsRef)(uintptr_t)0x3000 : 0;
+}
+void SysDeleteGraphics(GraphicsRef) {}
+void SysDrawPicture(GraphicsRef, PictureRef picture, int32_t, int32_t, int32_t, int32_t) {
+    Fake.drawn.push_back(picture);
+}
+void SysDrawTinted(GraphicsRef, PictureRef picture, int32_t, int32_t, int32_t, int32_t, const float*) {
+    Fake.drawn.push_back(picture);
+}
+
+// A frame that reaches her window is logged by the eye and mouth pictures
+// it showed, as their index in S: "compose 2 1" for closed eyes and an open
+// mouth.
+static int32_t IndexOf(PictureRef p, const PictureRef* pictures, int32_t count) {
+    for (int32_t i = 0; i < count; i++)
+        if (pictures[i] == p)
+            return i;
+    return -1;
+}
+void SysPushFrame(int32_t, ContextRef, int32_t, int32_t, BlendSpec) {
+    int32_t eye = Fake.drawn.size() > 1 ? IndexOf(Fake.drawn[1], S.EyeImages, 3) : -1;
+    int32_t mouth = Fake.drawn.size() > 2 ? IndexOf(Fake.drawn[2], S.MouthImages, 2) : -1;
+    Log("compose " + N(eye) + " " + N(mouth));
+}
+
+// --- sounds -------------------------------------------------------------------------
+
+// No sound device: every clip is silent, as the program allows.
+void SysStartSound() {}
+void* SysOpenSound(int32_t, int32_t, int32_t, size_t) { return 0; }
+void SysCloseSound(int32_t, int32_t) {}
+void SysLoadSound(int32_t, int32_t, int32_t, const int16_t*, size_t) {}
 void SysSoundVolume(int32_t sound, int32_t volume) { Fake.soundVolume[sound] = volume; }
 void SysSoundPan(int32_t sound, int32_t pan) { Fake.soundPan[sound] = pan; }
 void SysSoundPlay(int32_t sound) {
     Fake.played.push_back(sound);
     Log("play " + N(sound));
 }
+
+// --- the settings file -------------------------------------------------------------
 
 int32_t SysReadSettingsFile(std::string* text) {
     if (!Fake.settingsExists)
@@ -178,18 +376,31 @@ int32_t SysRemoveSettingsTemp() {
     return FileDone;
 }
 
+// --- start with Windows, version resources -------------------------------------------
+
 int32_t SysRunEntryExists() { return Fake.runEntry; }
 void SysSetRunEntry(int32_t on) {
     Fake.runEntry = on;
     Log("runentry " + N(on));
 }
 
-// What the core calls on the Win32 side, recorded only.
-void ComposeFrame(int32_t eye, int32_t mouth) { Log("compose " + N(eye) + " " + N(mouth)); }
-void BodyAlpha(std::vector<uint8_t>* alpha) { *alpha = Fake.bodyAlpha; }
-void RunOptionsDialog() { Log("options"); }
-void SwitchModel(int32_t model) {
-    S.Model = model;
-    Log("switchmodel " + N(model));
+// Every path names the same file; the translation is language 0, code page 1252.
+int32_t SysOpenVersion(const char* path) { return path != 0 && *path && !Fake.version.empty() ? 1 : 0; }
+int32_t SysVersionTranslation(int32_t* language, int32_t* codePage) {
+    *language = 0;
+    *codePage = 1252;
+    return 1;
 }
-void RunAlertDialog() { Log("alert"); }
+int32_t SysVersionValue(const char* query, std::string* text) {
+    for (auto& v : Fake.version)
+        if (v.first == query) {
+            *text = v.second;
+            return 1;
+        }
+    return 0;
+}
+int32_t SysLanguageName(int32_t, std::string* name) {
+    *name = "Language Neutral";
+    return 1;
+}
+void SysCloseVersion() {}

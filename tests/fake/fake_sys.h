@@ -1,13 +1,15 @@
-// A fake system for the unit tests: the clock, the input, the windows, the
-// menus, the sounds and the settings file are plain fields a test sets and
-// reads, and every call that acts on the system is logged as one line.
+// A fake system for the unit tests: the clock, the input, the windows and
+// controls, the menus, the pictures, the sounds and the settings file are
+// plain fields a test sets and reads, and every call that acts on the
+// system is logged as one line.
 #pragma once
 
 #include <stdint.h>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "runtime/sys.h"
 
 struct FakeMenu {
@@ -15,27 +17,49 @@ struct FakeMenu {
     std::vector<std::string> texts;
 };
 
+struct FakeEvent {
+    int32_t code, source, arg;
+    int32_t time;                     // the input's tick, low 32 bits; 0 = one of the runtime's
+};
+
 struct FakeSystem {
     int64_t tick;                     // SysTick, ms
     int32_t tickStep;                 // added to tick after every SysSleep
     int32_t lastInput;                // SysLastInputTick
     int64_t localTime;                // SysLocalTime
-    WindowRef handles[WindowCount];   // SysWindowHandle; 0 = not open
+    int32_t anotherInstance;          // SysAnotherInstance
+    std::string modulePath;           // SysModulePath
+    WindowRef taskbar;                // SysFindTaskbar
+    WindowRef handles[WindowCount];   // SysWindowHandle; 0 = not open; SysOpenWindow gives 100 + n
+    std::string titles[WindowCount];
     PointI windowPos[WindowCount];    // outer left and top of our windows
     SizeI windowSize[WindowCount];
     int32_t visible[WindowCount];
+    int32_t layered[WindowCount];     // SysLayerWindow
     WindowRef foreground;             // SysForegroundWindow
     std::vector<std::pair<WindowRef, RectI>> rects;  // SysWindowRect of other windows
-    std::vector<int32_t> events;      // SysPollEvent pops from the front
-    std::vector<std::pair<int32_t, int32_t>> eventDetails;  // source, arg per event
+    // SysPollEvent pops from the front. With none left while the Alert or
+    // Options dialog is open, the user closes it with its close box.
+    std::vector<FakeEvent> events;
     int32_t secondaryButton;          // SysSecondaryButtonDown
     WindowRef underPointer;           // SysWindowUnderPointer
+    PointI pointer;                   // SysPointerPos
+    WindowRef atPointer;              // SysWindowAt, whatever the point
+    int32_t screenColour;             // SysContextPixel on the screen's context
     FakeMenu menus[MenuCount];
+    WindowRef controls[ControlCount]; // SysControlHandle; 0 = not made; SysCreateControl gives 1000 + n
+    std::string controlText[ControlCount];
+    int32_t checked[ControlCount];
+    int32_t listSelection[ControlCount];
+    int64_t pickerTime[ControlCount];
+    int32_t images[ImageCount];       // 1 while image n exists
+    std::vector<SizeI> pictures;      // SysPictureFromPng: picture n + 1, its size from the file
+    std::vector<PictureRef> drawn;    // pictures drawn since the last SysCreateGraphics
     int32_t soundVolume[SoundCount];
     int32_t soundPan[SoundCount];
     std::vector<int32_t> played;      // sound numbers in the order played
     std::vector<RectI> displays;      // SysDisplayRects; one 1280 x 1024 after FakeReset
-    std::vector<uint8_t> bodyAlpha;   // BodyAlpha: WindowWidth x WindowHeight, or empty
+    std::vector<uint8_t> bodyAlpha;   // SysPictureAlpha: WindowWidth x WindowHeight, or empty
     int32_t settingsExists;
     std::string settingsFile;         // content read and written
     int32_t settingsWrites;           // saves that landed, either way
@@ -45,6 +69,9 @@ struct FakeSystem {
     int32_t replaceRefused, rewriteRefused;
     int32_t tempExists;
     int32_t runEntry;                 // SysRunEntryExists; SysSetRunEntry sets it
+    // The version resource of every file: its values by query path, empty
+    // for a file without one.
+    std::vector<std::pair<std::string, std::string>> version;
     std::vector<std::string> log;     // one line per acting call
 };
 
@@ -58,4 +85,4 @@ void FakeReset();
 int32_t FakeCalls(const std::string& prefix);
 
 // Posts an event with its detail for the next SysPollEvent.
-void FakePostEvent(int32_t code, int32_t source = 0, int32_t arg = 0);
+void FakePostEvent(int32_t code, int32_t source = 0, int32_t arg = 0, int32_t time = 0);

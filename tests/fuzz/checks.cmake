@@ -9,7 +9,7 @@ set(NOPI_FUZZ_SOURCES
     ${CMAKE_SOURCE_DIR}/tests/fuzz/settings_fuzz.cpp
     ${CMAKE_SOURCE_DIR}/ui/settings.cpp
     ${CMAKE_SOURCE_DIR}/runtime/convert.cpp
-    ${CMAKE_SOURCE_DIR}/app/state.cpp)
+    ${CMAKE_SOURCE_DIR}/base/state.cpp)
 set(NOPI_FUZZ_FLAGS -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined
     -fno-sanitize-recover=all -I${CMAKE_SOURCE_DIR})
 
@@ -30,7 +30,7 @@ if(NOPI_CLANGXX)
 endif()
 
 if(NOPI_FUZZ_RUNTIME)
-    file(GLOB NOPI_FUZZ_HEADERS ${CMAKE_SOURCE_DIR}/app/*.h ${CMAKE_SOURCE_DIR}/ui/*.h
+    file(GLOB NOPI_FUZZ_HEADERS ${CMAKE_SOURCE_DIR}/base/*.h ${CMAKE_SOURCE_DIR}/ui/*.h
          ${CMAKE_SOURCE_DIR}/runtime/*.h ${CMAKE_SOURCE_DIR}/behaviour/*.h)
     add_custom_command(OUTPUT ${NOPI_FUZZ_DIR}/settings_fuzz
         COMMAND ${NOPI_CLANGXX} ${NOPI_FUZZ_FLAGS} ${NOPI_FUZZ_SOURCES} -o ${NOPI_FUZZ_DIR}/settings_fuzz

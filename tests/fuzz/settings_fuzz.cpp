@@ -8,9 +8,8 @@
 
 #include <string>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "behaviour/behaviour.h"
-#include "render/render.h"
 #include "runtime/convert.h"
 #include "runtime/sys.h"
 #include "ui/ui.h"
@@ -18,6 +17,7 @@
 // The reader reaches none of these; they only satisfy the linker for the
 // rest of the settings store.
 void AnchorFromWindow() {}
+bool StandsAtAnchor() { return true; }
 int32_t SysReadSettingsFile(std::string*) { return 0; }
 int32_t SysReplaceSettingsFile(const char*, size_t) { return FileDone; }
 int32_t SysRewriteSettingsFile(const char*, size_t) { return FileDone; }
@@ -25,8 +25,6 @@ int32_t SysRemoveSettingsTemp() { return FileDone; }
 int64_t SysTick() { return 0; }
 void SysSleep(int32_t) {}
 void SysHideWindow(int32_t) {}
-int32_t SysDisplayRects(RectI*, int32_t) { return 0; }
-void BodyAlpha(std::vector<uint8_t>* alpha) { alpha->clear(); }
 
 static void Check(bool ok) {
     if (!ok)

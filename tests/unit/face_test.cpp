@@ -2,7 +2,7 @@
 
 #include "runtime/random.h"
 #include "runtime/tick.h"
-#include "tests/unit/behaviour_steps.h"
+#include "tests/unit/passes.h"
 
 class Face : public ::testing::Test {
 protected:
@@ -89,7 +89,7 @@ TEST_F(Face, HoldBegunFromEachBlinkState) {
         Fake.localTime = 9 * 3600 + 30;            // 09:00:30, sound 0: 697 ms
         S.NextTalkAt = TickAdd(Fake.tick, -1);      // the greeting is due
         S.LastInputTick = Fake.lastInput;
-        BehaviourPass();
+        RunPass();
         ASSERT_EQ(S.EyesClosedHold, 1) << c.why;
         EXPECT_EQ(S.EyeFrame, c.firstPassEye) << c.why;
         PassFor(600);
@@ -101,14 +101,14 @@ TEST_F(Face, HoldBegunFromEachBlinkState) {
         int64_t end = S.NextBlinkAt;          // end tick + 150
         EXPECT_EQ(S.EyeFrame, c.heldEye) << c.why;
         Fake.tick = end;
-        BehaviourPass();
+        RunPass();
         EXPECT_EQ(S.EyeFrame, c.heldEye) << c.why << ": not before 150 ms";
         Fake.tick = TickAdd(end, 1);
-        BehaviourPass();
+        RunPass();
         EXPECT_EQ(S.EyeFrame, c.releaseEye) << c.why;
         EXPECT_EQ(S.BlinkState, c.releaseState) << c.why;
         Fake.tick = TickAdd(end, 77);
-        BehaviourPass();
+        RunPass();
         EXPECT_EQ(S.EyeFrame, c.laterEye) << c.why;
     }
 }
@@ -190,14 +190,14 @@ TEST_F(Face, ScheduleOfAClipAndItsEnd) {
     S.GreetMode = 0;
     S.NextTalkAt = TickAdd(Fake.tick, -1);
     int64_t start = Fake.tick;
-    BehaviourPass();
+    RunPass();
     ASSERT_EQ(Fake.played.back(), 1);
     std::vector<int32_t> changes;
     int32_t mouth = S.MouthFrame;
     EXPECT_EQ(mouth, 1);
     for (int32_t i = 0; i < 1100; i++) {
         Fake.tick++;
-        BehaviourPass();
+        RunPass();
         if (S.MouthFrame != mouth) {
             changes.push_back((int32_t)(Fake.tick - start));
             mouth = S.MouthFrame;

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "render/render.h"
 #include "runtime/tick.h"
-#include "tests/unit/behaviour_steps.h"
+#include "tests/unit/passes.h"
 #include "ui/ui.h"
 
 class MainLoop : public ::testing::Test {
@@ -192,4 +193,124 @@ TEST_F(MainLoop, PassesTryAHeldSaveAgain) {
     EXPECT_EQ(FakeCalls("replace"), 2) << "the drag's try, and one 100 ms later";
     EXPECT_EQ(Fake.settingsWrites, 1);
     EXPECT_EQ(FakeCalls("sleep"), 42) << "one 5 ms rest per pass, and no other wait";
+}
+
+// The steps of a pass talk through the record, and a later step sees on the
+// same pass what an earlier one set: each row is something she does on the
+// very pass that depends on one step coming before another.
+static const int64_t AtNoon = 1700006400 + 12 * 3600;   // 2023-11-15 12:00:00
+static const WindowRef Editor = 300;
+
+TEST(Pass, EachStepSeesWhatTheStepsBeforeItSet) {
+    struct Case {
+        const char* why;
+        void (*arrange)();
+        bool (*holds)();
+    } cases[] = {
+        {"alarm before speech: the first alarm clip starts on the pass the alarm does",
+         [] {
+             Fake.localTime = AtNoon;
+             S.AlertAt = AtNoon - 1;
+             S.NextTalkAt = Fake.tick + 60000;
+         },
+         [] { return S.AlarmRinging == 1 && Fake.played.size() == 1 && Fake.played[0] != 4; }},
+        {"speech before blink: a greeting's eye hold closes her eyes in its first frame",
+         [] { S.GreetMode = 0; },
+         [] { return FakeCalls("compose 1 1") == 1; }},
+        {"placement before speech: a clip's pan comes from the seat she moved to",
+         [] {
+             S.Snap = 1;
+             Fake.foreground = Editor;
+             Fake.rects.push_back({Editor, RectI{1000, 300, 1400, 600}});
+         },
+         [] { return Fake.windowPos[MascotWindow].x == 993 && Fake.soundPan[Fake.played.at(0)] == 48; }},
+        {"presence before speech: a return that earns a welcome back puts off the clip that was due",
+         [] {
+             S.LastActiveAt = Fake.tick - 10 * 60000;
+             Fake.lastInput = 12345;
+         },
+         [] { return Fake.played.empty() && S.GreetMode == 2; }},
+        {"alarm's end before the menus: the tray menu opens reading Set Alert again",
+         [] {
+             Fake.localTime = AtNoon;
+             S.AlertAt = AtNoon - 100;
+             S.AlarmRinging = 1;
+             S.AlarmEndsAt = AtNoon - 10;
+             S.NextTalkAt = Fake.tick + 60000;
+             FakePostEvent(TrayClicked, AboutWindow, 0);
+         },
+         [] {
+             int32_t built = -1, shown = -1;
+             for (size_t i = 0; i < Fake.log.size(); i++) {
+                 if (Fake.log[i] == "buildmenu 0")
+                     built = (int32_t)i;
+                 if (Fake.log[i] == "showmenu 0 4" && shown < 0)
+                     shown = (int32_t)i;
+             }
+             return built >= 0 && built < shown && Fake.menus[TrayMenu].texts[3] == "Set Alert";
+         }},
+        {"her menu before the press's drag: a right press on her opens it first",
+         [] {
+             Fake.foreground = Fake.handles[MascotWindow];
+             Fake.underPointer = Fake.handles[MascotWindow];
+             FakePostEvent(RightButtonDown, MascotWindow, 0, 777);
+             S.NextTalkAt = Fake.tick + 60000;
+         },
+         [] {
+             int32_t menu = -1, drag = -1;
+             for (size_t i = 0; i < Fake.log.size(); i++) {
+                 if (Fake.log[i] == "showmenu 1 0")
+                     menu = (int32_t)i;
+                 if (Fake.log[i] == "drag")
+                     drag = (int32_t)i;
+             }
+             return menu >= 0 && menu < drag;
+         }},
+    };
+    for (auto& c : cases) {
+        BehaviourReset();
+        LoadModel(0);
+        RebuildMenus();
+        S.ScreenWidth = 1280;
+        S.Anchor = PointI{600, 1000};
+        S.GreetMode = 1;
+        S.NextTalkAt = TickAlreadyDue(Fake.tick);
+        S.NextBlinkAt = Fake.tick + 60000;
+        c.arrange();
+        Fake.log.clear();
+        RunPass();
+        EXPECT_TRUE(c.holds()) << c.why;
+    }
+}
+
+// The secondary button counts as held on the pass that took its press, as
+// the read of the button can lag behind a press whose message is in hand;
+// not, though, for a press made before her last menu opened, which that
+// menu answered.
+TEST(Pass, APressOnHerOpensHerMenuOnce) {
+    struct Case {
+        int32_t event, button, time, menuShown;
+        int32_t opens;
+        const char* why;
+    } cases[] = {
+        {RightButtonDown, 0, 5000, 0, 1, "the press in hand, its button already up to the read"},
+        {RightButtonDown, 0, 5000, 4000, 1, "made after her last menu opened"},
+        {RightButtonDown, 0, 4000, 4000, 0, "made as her last menu opened: answered by it"},
+        {RightButtonDown, 0, 3000, 4000, 0, "made before: it waited behind her activation"},
+        {RightButtonDown, 0, 0, 4000, 1, "a press of the runtime's own has no time"},
+        {LeftButtonDown, 0, 5000, 0, 0, "the primary button opens nothing"},
+        {EventNone, 1, 0, 4000, 1, "the button held, whatever came before"},
+    };
+    for (auto& c : cases) {
+        FakeReset();
+        Fake.foreground = Fake.handles[MascotWindow];
+        Fake.underPointer = Fake.handles[MascotWindow];
+        Fake.secondaryButton = c.button;
+        S.MenuShown = c.menuShown != 0;
+        S.MenuShownAt = c.menuShown;
+        S.Event = c.event;
+        S.EventTime = c.time;
+        StepMascotMenu();
+        EXPECT_EQ(FakeCalls("showmenu 1 0"), c.opens) << c.why;
+    }
 }

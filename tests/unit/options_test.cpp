@@ -61,11 +61,14 @@ protected:
         c.runAtStartup = 0;
         c.awayText = "20";
     }
-    // The acting calls of Save, in order.
+    // The acting calls of Save, in order. A change of model ends with her
+    // window moved and sized for the new one, the one place that happens.
     std::vector<std::string> Calls() {
         std::vector<std::string> calls;
         for (auto& l : Fake.log)
-            if (l.rfind("switchmodel", 0) == 0 || l == "writesettings" || l.rfind("runentry", 0) == 0)
+            if (l.rfind("movesize 0 ", 0) == 0)
+                calls.push_back("switchmodel " + std::to_string(S.Model));
+            else if (l == "writesettings" || l.rfind("runentry", 0) == 0)
                 calls.push_back(l);
         return calls;
     }
@@ -130,6 +133,6 @@ TEST_F(OptionsSave, NoSelectionKeepsTheStoredNumber) {
     SaveOptions(c);
     EXPECT_EQ(S.Model, 5);
     EXPECT_EQ(S.VoiceDist, 7);
-    EXPECT_EQ(FakeCalls("switchmodel"), 0);
+    EXPECT_EQ(FakeCalls("movesize 0 "), 0) << "no model is switched to";
     EXPECT_EQ(S.TalkInterval, 40000);
 }

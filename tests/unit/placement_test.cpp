@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/unit/behaviour_steps.h"
+#include <vector>
+
+#include "tests/unit/passes.h"
 
 // Model 0: 150 x 99, anchor point 2 px right of the left edge and 11 px
 // above the bottom. Home: the window at (598, 912) for the anchor (600, 1000).
@@ -228,5 +230,96 @@ TEST_F(Placement, ExtremeRectanglesDoNoHarm) {
         SetUp();
         Fake.rects = {{Editor, c.r}};
         EXPECT_EQ(Front(Editor), c.moves);
+    }
+}
+
+// A picture shaped like model 0's (150 x 99): transparent in its first 20
+// columns, its last two and its bottom two rows, a faint shadow in the seven
+// rows above those, and solid elsewhere but for the face hole, which the
+// eyes and the mouth fill.
+static std::vector<uint8_t> ModelZeroLikeAlpha() {
+    std::vector<uint8_t> a(150 * 99, 0);
+    for (int32_t y = 0; y < 97; y++)
+        for (int32_t x = 20; x < 148; x++)
+            a[y * 150 + x] = y < 90 ? 255 : 60;
+    for (int32_t y = 18; y < 27; y++)
+        for (int32_t x = 45; x < 69; x++)
+            a[y * 150 + x] = 0;
+    for (int32_t y = 27; y < 31; y++)
+        for (int32_t x = 51; x < 65; x++)
+            a[y * 150 + x] = 0;
+    return a;
+}
+
+// She opens at a saved anchor only where a 20 x 20 square of her solid
+// picture would show; her window at the anchor is at left x - 2, top y - 88.
+TEST(Anchor, WhereTooLittleOfHerShowsItIsForgotten) {
+    const std::vector<RectI> one = {{0, 0, 1280, 1024}};
+    const std::vector<RectI> two = {{0, 0, 1280, 1024}, {1280, 0, 2560, 1024}};
+    const std::vector<RectI> left = {{0, 0, 1280, 1024}, {-1920, -56, 0, 1024}};
+    const std::vector<uint8_t> her = ModelZeroLikeAlpha(), none;
+    struct Case {
+        std::vector<RectI> displays;
+        const std::vector<uint8_t>* alpha;
+        PointI anchor;
+        int32_t kept;
+        const char* why;
+    } cases[] = {
+        {one, &her, {500, 1010}, 1, "on the screen"},
+        {one, &her, {40, -1000}, 0, "WinX without WinY: far above the screen"},
+        {one, &her, {1264, 500}, 0, "18 columns of her window on the right edge: all margin"},
+        {one, &her, {1243, 500}, 0, "19 solid columns show"},
+        {one, &her, {1242, 500}, 1, "20 solid columns show"},
+        {one, &her, {-147, 500}, 0, "one column on the left edge, her last: margin"},
+        {one, &her, {-127, 500}, 0, "19 solid columns on the left"},
+        {one, &her, {-126, 500}, 1, "20 solid columns on the left"},
+        {one, &her, {500, -10}, 0, "her bottom row at the top of the screen: margin"},
+        {one, &her, {500, 17}, 0, "19 solid rows at the top"},
+        {one, &her, {500, 18}, 1, "20 solid rows at the top"},
+        {one, &her, {500, 1093}, 0, "19 solid rows at the bottom, her shadow below them"},
+        {one, &her, {500, 1092}, 1, "20 solid rows at the bottom"},
+        {two, &her, {1272, 500}, 1, "across the seam of two displays"},
+        {two, &her, {2000, 500}, 1, "on a second display"},
+        {one, &her, {2000, 500}, 0, "that display unplugged"},
+        {left, &her, {-1000, 500}, 1, "on a display left of the primary"},
+        {one, &her, {INT32_MIN, INT32_MAX}, 0, "the ends of the range, without overflow"},
+        {one, &her, {INT32_MAX, INT32_MIN}, 0, "the other ends"},
+        {{}, &her, {500, 1010}, 0, "no display at all"},
+        {{}, &her, {NoAnchor, NoAnchor}, 1, "no anchor stays as it is"},
+        {one, &none, {-147, 500}, 0, "without a picture her whole window counts: 3 columns"},
+        {one, &none, {-126, 500}, 1, "22 columns of it"},
+    };
+    for (auto& c : cases) {
+        FakeReset();
+        Fake.displays = c.displays;
+        Fake.bodyAlpha = *c.alpha;
+        S.WindowWidth = 150;
+        S.WindowHeight = 99;
+        S.AnchorOffset = PointI{2, 11};
+        S.EyePos = PointI{45, 18};
+        S.EyeSize = SizeI{24, 9};
+        S.MouthPos = PointI{51, 27};
+        S.MouthSize = SizeI{14, 4};
+        S.Anchor = c.anchor;
+        ForgetAnchorOffDisplays();
+        PointI want = c.kept == 1 ? c.anchor : PointI{NoAnchor, NoAnchor};
+        EXPECT_EQ(S.Anchor.x, want.x) << c.why;
+        EXPECT_EQ(S.Anchor.y, want.y) << c.why;
+    }
+
+    // The face hole is transparent in the body picture, but the eyes and the
+    // mouth fill it: a picture with nothing solid but its eyes shows enough
+    // when they are 20 x 20, and not at 19 x 20.
+    for (int32_t eyeWidth : {20, 19}) {
+        FakeReset();
+        Fake.bodyAlpha.assign(150 * 99, 0);
+        S.WindowWidth = 150;
+        S.WindowHeight = 99;
+        S.AnchorOffset = PointI{2, 11};
+        S.EyePos = PointI{45, 18};
+        S.EyeSize = SizeI{eyeWidth, 20};
+        S.Anchor = PointI{500, 500};
+        ForgetAnchorOffDisplays();
+        EXPECT_EQ(S.Anchor.x, eyeWidth == 20 ? 500 : NoAnchor) << "eyes " << eyeWidth << " wide";
     }
 }

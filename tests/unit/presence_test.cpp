@@ -4,7 +4,7 @@
 
 #include "runtime/random.h"
 #include "runtime/tick.h"
-#include "tests/unit/behaviour_steps.h"
+#include "tests/unit/passes.h"
 #include "ui/ui.h"
 
 // 2023-11-15 00:00:00 local time.
@@ -196,6 +196,7 @@ protected:
         Fake.localTime = date;
         Fake.tick += 5;
         StepAlarm();
+        StepMenus();   // as the pass does right after it
     }
     std::string AlertItem() { return Fake.menus[TrayMenu].texts[3]; }
 };

@@ -4,7 +4,7 @@
 
 #include "runtime/random.h"
 #include "runtime/tick.h"
-#include "tests/unit/behaviour_steps.h"
+#include "tests/unit/passes.h"
 
 class Speech : public ::testing::Test {
 protected:

@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "render/render.h"
 
 // SetClothTint writes red-to-red, red-to-green, red-to-blue and

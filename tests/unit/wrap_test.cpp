@@ -2,7 +2,7 @@
 
 #include "runtime/random.h"
 #include "runtime/tick.h"
-#include "tests/unit/behaviour_steps.h"
+#include "tests/unit/passes.h"
 
 // The system's 32-bit tick crosses 2^31 after 24.8 days of uptime and wraps
 // at 2^32 after 49.7. Her blinks, pauses and idle times behave there as
@@ -140,7 +140,7 @@ TEST(TickWrap, ADeadlineLongPastStaysDue) {
         ASSERT_TRUE(Fake.played.empty());
         Fake.tick += away;
         S.Muted = 0;
-        BehaviourPass();
+        RunPass();
         EXPECT_EQ(Fake.played.size(), 1u) << away / Day << " days: she speaks again";
         EXPECT_EQ(S.MouthFrame, 1) << away / Day << " days";
 

@@ -3,16 +3,16 @@
 
 #include <windows.h>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "runtime/convert.h"
 #include "runtime/win32/rt.h"
 #include "ui/ui.h"
 
 TEST(AlertPicker, ReadsBackWhatWasWrittenWithoutSeconds) {
-    RtStart(GetModuleHandleA(0));
-    RtOpenWindow(AlertWindow, "Nopi Alert", 0, 0, 200, 66, WindowCaption | WindowTool, -1);
-    ControlSpec row = {AlertPicker, ControlDatePicker, 10, 10, 180, 20, ""};
-    ASSERT_NE(RtCreateControl(AlertWindow, row), nullptr);
+    SysStart();
+    SysOpenWindow(AlertWindow, "Nopi Alert", 0, 0, 200, 66, WindowCaption | WindowTool, -1);
+    ControlRow row = {AlertPicker, ControlDatePicker, 10, 10, 180, 20, ""};
+    ASSERT_NE(SysCreateControl(AlertWindow, row), (WindowRef)0);
     struct Case {
         DateFields written;
         DateFields read;
@@ -26,8 +26,8 @@ TEST(AlertPicker, ReadsBackWhatWasWrittenWithoutSeconds) {
         {{2040, 2, 29, 23, 59, 0}, {2040, 2, 29, 23, 59, 0}, "a leap day past 2038"},
     };
     for (auto& c : cases) {
-        SetPickerTimestamp(AlertPicker, JoinTimestamp(c.written));
-        EXPECT_EQ(PickerTimestamp(AlertPicker), JoinTimestamp(c.read)) << c.why;
+        SysSetPickerTime(AlertPicker, JoinTimestamp(c.written));
+        EXPECT_EQ(SysPickerTime(AlertPicker), JoinTimestamp(c.read)) << c.why;
     }
-    RtShutdown();
+    SysShutdown();
 }

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "runtime/win32/rt.h"
 #include "tests/wine/gdi_count.h"
 
@@ -47,26 +47,26 @@ static void Pump() {
 // The swatch's life in one dialog: made and filled, shown, refilled and
 // shown again for each picked colour, then the window closed.
 static void OneDialog(int32_t picks) {
-    RtOpenWindow(OptionsWindow, "Pictures", 0, 0, 200, 216, WindowCaption | WindowTool, -1);
-    RtCreateImage(SwatchImage, 30, 16);
-    RtFillImage(SwatchImage, RGB(110, 116, 165));
-    RtCreateControl(OptionsWindow, ControlSpec{ColorSwatch, ControlPictureFramed, 80, 37, 30, 16, ""});
-    RtSetPicture(ColorSwatch, SwatchImage);
+    SysOpenWindow(OptionsWindow, "Pictures", 0, 0, 200, 216, WindowCaption | WindowTool, -1);
+    SysCreateImage(SwatchImage, 30, 16);
+    SysFillImage(SwatchImage, (int32_t)RGB(110, 116, 165));
+    SysCreateControl(OptionsWindow, ControlRow{ColorSwatch, ControlPictureFramed, 80, 37, 30, 16, ""});
+    SysSetPicture(ColorSwatch, SwatchImage);
     ShowWindow(RtWindow(OptionsWindow), SW_SHOWNOACTIVATE);
     Pump();
     for (int32_t i = 0; i < picks; i++) {
-        RtFillImage(SwatchImage, RGB(i & 255, 128, 255 - (i & 255)));
-        RtSetPicture(ColorSwatch, SwatchImage);
+        SysFillImage(SwatchImage, (int32_t)RGB(i & 255, 128, 255 - (i & 255)));
+        SysSetPicture(ColorSwatch, SwatchImage);
         Pump();
     }
-    RtCloseWindow(OptionsWindow);
+    SysCloseWindow(OptionsWindow);
     Pump();
 }
 
 TEST(Picture, SwatchLeavesNoBitmapBehind) {
     memset(&S, 0, sizeof S);
     UseCurrentCommonControls();
-    RtStart(GetModuleHandleW(0));
+    SysStart();
     OneDialog(5);   // the first opening sets up what stays: classes, fonts, caches
     int32_t before = GdiObjects();
     ASSERT_GT(before, 0);

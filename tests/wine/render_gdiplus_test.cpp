@@ -29,7 +29,7 @@ static std::wstring SystemGdiplus() {
 // state as a system where gdiplus.dll can't be loaded.
 TEST(WithoutGdiplus, SheLoadsNoPicturesAndNothingFails) {
     memset(&S, 0, sizeof S);
-    RtStart(GetModuleHandleW(0));
+    SysStart();
     S.LayerBlend = BlendSpec{0, 0, 255, 1};
     S.ClothColor = 10843246;
     LoadModel(0);
@@ -52,7 +52,7 @@ TEST(WithoutGdiplus, SheLoadsNoPicturesAndNothingFails) {
     EXPECT_EQ(S.Model, 1);
     EXPECT_EQ(S.TintDivisor, 150);
     StopGdiplus(S.GdiplusToken);
-    RtCloseWindow(MascotWindow);
+    SysCloseWindow(MascotWindow);
 }
 
 // The child run of the next test: started from a folder that holds a

@@ -136,7 +136,7 @@ TEST_F(ModelChange, BodyAlphaIsThePicturesOwn) {
     for (int32_t model : {0, 1}) {
         SwitchModel(model);
         std::vector<uint8_t> alpha;
-        BodyAlpha(&alpha);
+        SysPictureAlpha(S.BodyImage, &alpha);
         ASSERT_EQ(alpha.size(), (size_t)S.WindowWidth * S.WindowHeight) << "model " << model;
         int32_t hole = 0, solid = 0;
         for (int32_t y = 0; y < S.WindowHeight; y++)

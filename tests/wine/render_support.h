@@ -12,9 +12,8 @@
 
 #include <vector>
 
-#include "app/state.h"
-#include "render/compositor_win.h"
-#include "render/gdiplus_win.h"
+#include "base/state.h"
+#include "runtime/win32/gdiplus_win.h"
 #include "render/render.h"
 #include "runtime/win32/rt.h"
 
@@ -31,7 +30,7 @@ enum { PixelFormat32bppARGB = 0x0026200A };
 // Brings up what start-up brings up before the first frame.
 inline void StartForDrawing() {
     memset(&S, 0, sizeof S);
-    RtStart(GetModuleHandleW(0));
+    SysStart();
     S.GdiplusToken = StartGdiplus(1, 0, 0, 0);
     S.LayerBlend = BlendSpec{0, 0, 255, 1};
     HMODULE m = GetModuleHandleW(L"gdiplus.dll");
@@ -45,11 +44,9 @@ inline void StartForDrawing() {
 
 // MascotWindow as start-up opens it: borderless, layered, a topmost tool window.
 inline HWND OpenLayeredMascot(int32_t left, int32_t top) {
-    HWND w = RtOpenWindow(MascotWindow, "", left, top, S.WindowWidth, S.WindowHeight, WindowPopup, -1);
-    SetWindowLongPtrA(w, GWL_EXSTYLE,
-                      GetWindowLongPtrA(w, GWL_EXSTYLE) | WS_EX_LAYERED | WS_EX_TOOLWINDOW);
-    SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    return w;
+    SysOpenWindow(MascotWindow, "", left, top, S.WindowWidth, S.WindowHeight, WindowPopup, -1);
+    SysLayerWindow(MascotWindow);
+    return RtWindow(MascotWindow);
 }
 
 // What the main loop does between frames: without it the window system's
@@ -80,11 +77,11 @@ struct Frame {
 // the bits before the canvas is freed.
 inline Frame ComposeIntoCanvas(int32_t eye, int32_t mouth) {
     Frame f;
-    HBITMAP canvas = RtCreateImage(CanvasImage, S.WindowWidth, S.WindowHeight);
-    if (canvas == 0)
+    if (SysCreateImage(CanvasImage, S.WindowWidth, S.WindowHeight) != 1)
         return f;
-    HDC dc = RtStartDrawing(CanvasImage);
-    DrawMascotLayers(dc, eye, mouth);
+    HBITMAP canvas = (HBITMAP)RtImage(CanvasImage);
+    HDC dc = (HDC)SysStartDrawing(CanvasImage);
+    DrawMascotLayers((ContextRef)dc, eye, mouth);
     GdiFlush();
     DIBSECTION ds;
     if (GetObjectA(canvas, sizeof ds, &ds) == sizeof ds && ds.dsBm.bmBits != 0) {
@@ -96,8 +93,8 @@ inline Frame ComposeIntoCanvas(int32_t eye, int32_t mouth) {
         for (int32_t y = 0; y < f.h; y++)
             memcpy(&f.px[(size_t)y * f.w], bits + (size_t)(f.h - 1 - y) * f.w, (size_t)f.w * 4);
     }
-    RtStopDrawing(CanvasImage);
-    RtFreeImage(CanvasImage);
+    SysStopDrawing(CanvasImage);
+    SysFreeImage(CanvasImage);
     return f;
 }
 

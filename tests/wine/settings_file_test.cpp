@@ -12,7 +12,7 @@
 #include <stdlib.h>
 #include <vector>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "runtime/sys.h"
 #include "ui/ui.h"
 

@@ -23,6 +23,10 @@
 #include "runtime/ogg_decode.h"
 #include "runtime/sys.h"
 
+static void LoadSound(int32_t sound, const PcmClip& clip) {
+    SysLoadSound(sound, clip.channels, clip.rate, clip.samples.data(), clip.samples.size());
+}
+
 static std::string Env(const char* name) {
     char buf[1024];
     DWORD n = GetEnvironmentVariableA(name, buf, sizeof buf);
@@ -167,7 +171,7 @@ TEST(Sound, WithoutADeviceEverySoundIsSilent) {
 
 TEST(Sound, StopWithoutStartAndStrayNumbersAreHarmless) {
     RtStopSound();
-    RtLoadSound(0, Tone());
+    LoadSound(0, Tone());
     EXPECT_EQ(RtSoundBuffer(0), nullptr) << "no device started: no sound";
     for (int32_t n : {-1, 0, 3, (int32_t)SoundCount, 1000}) {
         SysSoundVolume(n, 50);
@@ -185,8 +189,8 @@ protected:
     void SetUp() override {
         if (Env("NOPI_SOUND_CHILD") != "device")
             GTEST_SKIP() << "runs in the child that Sound.PlaysIntoACapturedDevice starts";
-        RtStartSound(0);
-        RtLoadSound(0, Tone());
+        SysStartSound();
+        LoadSound(0, Tone());
         if (RtSoundBuffer(0) == nullptr)
             GTEST_SKIP() << "no sound device";
     }
@@ -206,7 +210,7 @@ TEST_F(SoundDevice, BuffersFollowTheClipsLayout) {
     for (auto& c : cases) {
         PcmClip clip = Tone(c.channels, c.rate > 0 ? c.rate : 44100, 0.25);
         clip.rate = c.rate;
-        RtLoadSound(5, clip);
+        LoadSound(5, clip);
         IDirectSoundBuffer* b = RtSoundBuffer(5);
         EXPECT_EQ(b != nullptr, c.made) << c.channels << " " << c.rate;
         if (b == nullptr)
@@ -264,7 +268,7 @@ TEST_F(SoundDevice, VolumeAndPanReachTheBufferAsAttenuations) {
 // ALSA's file device over "null" takes audio faster than real time, so the
 // tone is long and the test looks at positions, not at the clock.
 TEST_F(SoundDevice, PlayStartsFromTheBeginningAndRestarts) {
-    RtLoadSound(1, Tone(2, 44100, 20.0));
+    LoadSound(1, Tone(2, 44100, 20.0));
     IDirectSoundBuffer* b = RtSoundBuffer(1);
     ASSERT_NE(b, nullptr);
     SysSoundPlay(1);
@@ -296,8 +300,8 @@ TEST_F(SoundDevice, PlayStartsFromTheBeginningAndRestarts) {
 // for it, which plays once it is given back.
 static PcmClip LoadedClip;
 static DWORD WINAPI LoadElsewhere(void* number) {
-    RtLoadSound((int32_t)(intptr_t)number, LoadedClip);
-    return RtOpenSound(9, 2, 44100, LoadedClip.samples.size() * sizeof(int16_t)) != 0 ? 1 : 0;
+    LoadSound((int32_t)(intptr_t)number, LoadedClip);
+    return SysOpenSound(9, 2, 44100, LoadedClip.samples.size() * sizeof(int16_t)) != 0 ? 1 : 0;
 }
 struct Fill {
     void* memory;
@@ -324,12 +328,12 @@ TEST_F(SoundDevice, MadeOnlyOnItsOwnThreadAndFilledFromAnother) {
 
     size_t bytes = LoadedClip.samples.size() * sizeof(int16_t);
     for (int32_t keep : {1, 0}) {
-        void* memory = RtOpenSound(6, 2, 44100, bytes);
+        void* memory = SysOpenSound(6, 2, 44100, bytes);
         ASSERT_NE(memory, nullptr);
         EXPECT_EQ(RtSoundBuffer(6), nullptr) << "not a sound while lent out";
         Fill fill = {memory, &LoadedClip};
         RunThread(FillElsewhere, &fill);
-        RtCloseSound(6, keep);
+        SysCloseSound(6, keep);
         IDirectSoundBuffer* b = RtSoundBuffer(6);
         ASSERT_EQ(b != nullptr, keep == 1);
         if (b == nullptr)
@@ -350,7 +354,7 @@ TEST_F(SoundDevice, SheIsHeard) {
         Blob blob = ClipData(sound);
         PcmClip clip;
         ASSERT_EQ(DecodeOggVorbis(blob.data, blob.size, &clip), 1) << sound;
-        RtLoadSound(sound, clip);
+        LoadSound(sound, clip);
         ASSERT_NE(RtSoundBuffer(sound), nullptr) << sound;
     }
     std::string out = Env("NOPI_SOUND_DIR") + "/out.raw";
@@ -374,10 +378,10 @@ TEST_F(SoundDevice, SheIsHeard) {
 TEST(SoundNoDevice, EverySoundIsSilentAndNothingFails) {
     if (Env("NOPI_SOUND_CHILD") != "none")
         GTEST_SKIP() << "runs in the child that Sound.WithoutADeviceEverySoundIsSilent starts";
-    RtStartSound(0);
+    SysStartSound();
     PcmClip clip = Tone();
     for (int32_t n = 0; n < SoundCount; n++) {
-        RtLoadSound(n, clip);
+        LoadSound(n, clip);
         EXPECT_EQ(RtSoundBuffer(n), nullptr) << n;
         SysSoundVolume(n, 100);
         SysSoundPan(n, -50);

@@ -6,7 +6,7 @@
 
 #include <string.h>
 
-#include "app/state.h"
+#include "base/state.h"
 #include "assets/assets.h"
 #include "runtime/win32/rt.h"
 
@@ -32,13 +32,13 @@ static void Forget(HWND host) {
 }
 
 TEST(TrayIcon, AddedAgainWhenTheTaskbarIsCreated) {
-    RtStart(GetModuleHandleA(0));
+    SysStart();
     Blob icon = TrayIconData();
-    ASSERT_NE(RtCatchImage(TrayIconImage, icon.data, icon.size), nullptr);
-    HWND about = RtOpenWindow(AboutWindow, "About Nopi", 0, 0, 265, 102, WindowCaption | WindowTool, -1);
-    HWND other = RtOpenWindow(AlertWindow, "Nopi Alert", 0, 0, 200, 66, WindowCaption | WindowTool, -1);
+    ASSERT_EQ(SysCatchImage(TrayIconImage, icon.data, icon.size), 1);
+    HWND about = (HWND)SysOpenWindow(AboutWindow, "About Nopi", 0, 0, 265, 102, WindowCaption | WindowTool, -1);
+    HWND other = (HWND)SysOpenWindow(AlertWindow, "Nopi Alert", 0, 0, 200, 66, WindowCaption | WindowTool, -1);
     ASSERT_NE(about, nullptr);
-    RtAddTrayIcon(AboutWindow, TrayIconImage, "Nopi");
+    SysAddTrayIcon(AboutWindow, TrayIconImage, "Nopi");
     ASSERT_TRUE(IconPresent(about));
 
     // The shell restarted: its new notification area knows no icon.
@@ -51,6 +51,6 @@ TEST(TrayIcon, AddedAgainWhenTheTaskbarIsCreated) {
     EXPECT_TRUE(IconPresent(about));
 
     // Once the host is gone, nothing comes back.
-    RtShutdown();
+    SysShutdown();
     EXPECT_FALSE(IsWindow(about));
 }

@@ -128,7 +128,8 @@ TEST(ReadVersionInfo, AnyFolderThroughTheWidePath) {
         }
         std::wstring copy = dir + L"Nopi.exe";
         ASSERT_TRUE(CopyFileW(exe.c_str(), copy.c_str(), FALSE)) << c.why;
-        EXPECT_EQ(ReadVersionInfo(copy.c_str(), 64, 0), "V1.6d (2009-02-21)") << c.why;
+        std::string path = RtUtf8FromWide(copy.c_str(), copy.size());
+        EXPECT_EQ(ReadVersionInfo(path.c_str(), 64, 0), "V1.6d (2009-02-21)") << c.why;
         DeleteFileW(copy.c_str());
         for (auto d = made.rbegin(); d != made.rend(); ++d)
             RemoveDirectoryW(d->c_str());

@@ -1,4 +1,4 @@
-#include "app/state.h"
+#include "base/state.h"
 
 // Zero-filled by the loader before anything runs, as start-up requires.
 MascotState S;

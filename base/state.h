@@ -1,96 +1,14 @@
-// The one record of run-time state and the numbers of every object the
-// runtime keeps for us. Every procedure reads and writes these fields
-// directly; nothing else holds state that outlives a call.
+// The one record of run-time state, MascotState S, with every field's
+// meaning and unit. Every procedure of the portable floors reads and writes
+// these fields directly. Besides it, state that outlives a call lives only
+// in records private to one file each: the system objects the runtime keeps
+// for us by number (runtime/win32/), the working state of an open dialog
+// (ui/options.cpp) and the clips being decoded at start-up (behaviour/voice.cpp).
 #pragma once
 
 #include <stdint.h>
 
-typedef uintptr_t WindowRef;    // a system window handle, 0 = none
-typedef void* PictureRef;       // a decoded picture of the graphics library
-typedef void* ContextRef;       // a device context handle
-
-struct PointI { int32_t x, y; };
-struct SizeI { int32_t w, h; };
-struct RectI { int32_t left, top, right, bottom; };
-
-// Handed to the layered-window update as the system's BLENDFUNCTION.
-struct BlendSpec { uint8_t op, flags, constantAlpha, alphaFormat; };
-
-// Handed to the system's last-input query as its LASTINPUTINFO.
-struct InputInfoRecord { uint32_t size; uint32_t tick; };
-
-enum WindowNumber {
-    MascotWindow = 0,
-    AlertWindow = 1,
-    OptionsWindow = 2,
-    PaletteWindow = 3,
-    AboutWindow = 4,
-    WindowCount = 5
-};
-
-enum ControlNumber {
-    AboutPicture = 0,
-    AboutText = 1,
-    ModelCombo = 2,
-    ModelLabel = 3,
-    PickColorButton = 4,
-    ColorSwatch = 5,
-    PalettePicture = 6,
-    ColorLabel = 7,
-    DistanceCombo = 8,
-    DistanceLabel = 9,
-    AwayTimeEdit = 10,
-    AwayTimeLabel = 11,
-    SnapCheck = 12,
-    RunAtStartupCheck = 13,
-    SaveButton = 14,
-    CancelButton = 15,
-    AlertPicker = 16,
-    SetAlertButton = 17,
-    NoAlertButton = 18,
-    ControlCount = 19
-};
-
-enum MenuNumber { TrayMenu = 0, MascotMenu = 1, MenuCount = 2 };
-
-enum MenuItem {
-    ItemMute = 0,
-    ItemFight = 1,
-    ItemAlert = 2,
-    ItemAlertTime = 3,
-    ItemOptions = 4,
-    ItemAbout = 5,
-    ItemQuit = 6
-};
-
-enum ImageNumber {
-    CanvasImage = 0,
-    AboutImage = 6,
-    TrayIconImage = 7,
-    PaletteImage = 8,
-    SwatchImage = 9,
-    ImageCount = 10
-};
-
-enum { TrayIcon = 0 };
-
-// Sounds 0, 1, 2 and 4..12 are voice clips; 3 has none, 13 and 14 are spare
-// rows of the clip table.
-enum { SoundCount = 15, ClipColumns = 8, LipStepCount = 7 };
-
-// Codes that the event poll returns besides 0 (nothing waiting) and the raw
-// numbers of other window messages.
-enum EventCode {
-    EventNone = 0,
-    WindowMoved = 3,
-    CloseRequested = 16,
-    LeftButtonDown = 513,   // WM_LBUTTONDOWN, passed through
-    RightButtonDown = 516,  // WM_RBUTTONDOWN, passed through
-    ControlActivated = 13100,
-    MenuChosen = 13101,
-    TrayClicked = 13102,
-    WindowActivated = 13104
-};
+#include "base/types.h"
 
 struct MascotState {
     char AppName[16];               // "Nopi": semaphore name, part of window titles
@@ -161,11 +79,17 @@ struct MascotState {
     int32_t ClipTable[SoundCount][ClipColumns];  // per sound: talk time ms, 7 lip-sync ms
     int32_t LipSteps[LipStepCount]; // ms: lip-sync durations of the clip playing
 
-    // Not settings and not behaviour, but facts start-up reads once.
+    // Facts of the system that start-up reads once.
     int32_t ScreenWidth;            // px: primary display width, read once at start-up
     int32_t ScreenHeight;           // px: primary display height, read once at start-up
+
+    // What the poll told of Event, and the menus that answer events.
     int32_t EventSource;            // number of the window or control the event came from
     int32_t EventArg;               // item number, click kind or notification of the event
+    int32_t EventTime;              // tick, ms, low 32 bits: when the input behind Event was made; 0 = one of ours
+    int32_t MenuShownAt;            // tick, ms, low 32 bits: when a popup menu last opened
+    int32_t MenuShown;              // flag: 1 once a popup menu has opened
+    int32_t MenusStale;             // flag: 1 = the menus no longer show AlertAt; rebuilt before one can open
 
     // A save that another program's hold on the file turned back.
     int32_t SavePending;            // flag: 1 = the settings in S still wait to be written

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "app/state.h"
-#include "runtime/win32/rt.h"
+#include "base/state.h"
+#include "runtime/sys.h"
 
 static const char Credit[] = "by the Nopi team, 2026";
 
-static const ControlSpec AboutControls[] = {
+static const ControlRow AboutControls[] = {
     {AboutPicture, ControlPicture, 0, 0, 266, 105, ""},
     {AboutText, ControlTextCentred, 7, 85, 252, 14, ""},
 };
@@ -19,17 +19,17 @@ static std::string AboutLine() { return std::string(S.AppVersion) + " " + Credit
 
 void OpenAboutWindow() {
     std::string title = std::string("About ") + S.AppName;
-    RtOpenWindow(AboutWindow, title.c_str(), 0, 0, 265, 102, WindowCaption | WindowCentred | WindowTool, -1);
-    for (const ControlSpec& row : AboutControls)
-        RtCreateControl(AboutWindow, row);
-    RtSetPicture(AboutPicture, AboutImage);
-    RtSetControlText(AboutText, AboutLine().c_str());
+    SysOpenWindow(AboutWindow, title.c_str(), 0, 0, 265, 102, WindowCaption | WindowCentred | WindowTool, -1);
+    for (const ControlRow& row : AboutControls)
+        SysCreateControl(AboutWindow, row);
+    SysSetPicture(AboutPicture, AboutImage);
+    SysSetControlText(AboutText, AboutLine().c_str());
 
     // The line lies on the picture's band and is drawn on the band's colour.
-    if (HDC dc = RtStartDrawing(AboutImage)) {
-        COLORREF band = GetPixel(dc, AboutControls[1].x, AboutControls[1].y);
-        RtStopDrawing(AboutImage);
-        if (band != CLR_INVALID)
-            RtSetTextBackground(AboutText, band);
+    if (ContextRef dc = SysStartDrawing(AboutImage)) {
+        int32_t band = SysContextPixel(dc, AboutControls[1].x, AboutControls[1].y);
+        SysStopDrawing(AboutImage);
+        if (band >= 0)
+            SysSetTextBackground(AboutText, band);
     }
 }

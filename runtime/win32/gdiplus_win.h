@@ -1,7 +1,8 @@
-// The handful of GDI+ flat-API entry points the compositor uses, declared
-// here by hand and resolved by name from the system's own gdiplus.dll at run
-// time (syslib_win.cpp), so that no gdiplus.dll beside the exe can ever load
-// and the program still runs, without pictures, where GDI+ is missing.
+// The handful of GDI+ flat-API entry points her pictures and frames need,
+// declared here by hand and resolved by name from the system's own
+// gdiplus.dll at run time (gdiplus_win.cpp), so that no gdiplus.dll beside
+// the exe can ever load and the program still runs, without pictures, where
+// GDI+ is missing.
 #pragma once
 
 #include <windows.h>

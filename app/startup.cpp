@@ -1,0 +1,105 @@
+// Start-up and shutdown, the portable half of the program's entry: one
+// instance only, everything loaded and opened in the order each piece needs
+// the ones before it, and a quiet exit. Nothing is ever shown as a message
+// and nothing is saved here. The numbers are the steps of start-up.
+#include "app/app.h"
+
+#include <string.h>
+
+#include <string>
+
+#include "assets/assets.h"
+#include "base/state.h"
+#include "behaviour/behaviour.h"
+#include "render/render.h"
+#include "runtime/random.h"
+#include "runtime/sys.h"
+#include "runtime/tick.h"
+#include "ui/ui.h"
+
+// Centred on the primary screen when no anchor is stored, else standing at
+// it, however little of her that shows; then layered, a tool window, topmost.
+static void OpenMascotWindow() {
+    S.StartAnchor = S.Anchor;
+    PointI at;
+    if (S.StartAnchor.x == NoAnchor && S.StartAnchor.y == NoAnchor) {
+        SizeI screen = SysPrimaryDisplaySize();
+        at = PointI{(screen.w - S.WindowWidth) / 2, (screen.h - S.WindowHeight) / 2};
+    } else {
+        at = WindowPosForAnchor(S.StartAnchor);
+    }
+    SysOpenWindow(MascotWindow, "", at.x, at.y, S.WindowWidth, S.WindowHeight, WindowPopup, -1);
+    SysLayerWindow(MascotWindow);
+}
+
+int32_t StartUp() {
+    memset(&S, 0, sizeof S);                                   // 1
+    SysStart();
+    strcpy(S.AppName, "Nopi");                                 // 2
+
+    if (SysAnotherInstance(S.AppName) == 1)                    // 3
+        return 0;
+
+    SysStartSound();                                           // 4
+    S.GdiplusToken = StartGdiplus(1, 0, 0, 0);                 // 5
+
+    std::string version = ReadVersionInfo(SysModulePath().c_str(), 64, 0);   // 6
+    strncpy(S.AppVersion, ReplaceDot20(version).c_str(), sizeof S.AppVersion - 1);
+
+    LoadSettings();                                            // 7
+
+    S.LayerBlend = BlendSpec{0, 0, 255, 1};                    // 8 (the arrays live in S)
+
+    Blob about = AboutBitmapData(), tray = TrayIconData(), palette = PaletteBitmapData();  // 9
+    SysCatchImage(AboutImage, about.data, about.size);
+    SysCatchImage(TrayIconImage, tray.data, tray.size);
+    SysCatchImage(PaletteImage, palette.data, palette.size);
+
+    StartLoadingClips();                                       // 10, decoded meanwhile
+    LoadModel(S.Model);                                        // 11
+    // With her picture known: an anchor at which too little of her would
+    // show to see and take hold of counts as none, so step 14 centres her.
+    ForgetAnchorOffDisplays();
+    OpenAboutWindow();                                         // 12
+
+    SysAddTrayIcon(AboutWindow, TrayIconImage, "Nopi");        // 13
+    RebuildMenus();
+
+    OpenMascotWindow();                                        // 14, 15
+
+    SetClothTint(S.ClothColor);                                // 16
+    ComposeFrame(0, 0);
+    SysShowWindow(MascotWindow);
+
+    int64_t tick = SysTick();                                  // 17
+    S.NextBlinkAt = TickAdd(tick, Random(3000) + 1000);
+    S.NextTalkAt = TickAdd(tick, 1000);
+    S.LastActiveAt = tick;
+    S.InputInfo.size = sizeof(InputInfoRecord);
+
+    SizeI screen = SysPrimaryDisplaySize();                    // 18
+    S.ScreenWidth = screen.w;
+    S.ScreenHeight = screen.h;
+
+    S.TalkInterval = TalkIntervalFor(S.VoiceDist);             // 19
+
+    if (S.Anchor.x == NoAnchor && S.Anchor.y == NoAnchor) {    // 20
+        S.Anchor.x = S.ScreenWidth / 2 - S.WindowWidth / 2;
+        S.Anchor.y = S.ScreenHeight / 2 + S.WindowHeight / 2;
+    }
+
+    if (S.Snap == 1)                                           // 21
+        S.OnTaskbar = 1;
+
+    S.TaskbarWindow = SysFindTaskbar();                        // 22
+
+    FinishLoadingClips();   // before the first pass, which may play one
+    return 1;
+}
+
+// A save that another program still holds up gets its last try; the
+// pictures go while the graphics library still runs.
+void ShutDown() {
+    FinishSavingSettings();
+    StopGdiplus(S.GdiplusToken);
+}

@@ -1,0 +1,288 @@
+// Controls by number: made from a row of a dialog's table, read and set,
+// and the date and time picker in timestamps.
+#include "runtime/win32/rt.h"
+
+#include <commctrl.h>
+#include <string.h>
+
+#include "runtime/convert.h"
+
+static struct {
+    HWND controls[ControlCount];
+    int32_t controlWindow[ControlCount];
+    int32_t controlKind[ControlCount];
+    int32_t defaultControl[WindowCount];   // the window's default push button, -1 = none
+    int32_t textBackground[ControlCount];  // 1 = the text lies on a band of one colour
+    COLORREF textColour[ControlCount];
+    HBRUSH textBrush[ControlCount];
+    HFONT font;                        // the system's message face at the layout's size
+} C;
+
+void RtStartControls() {
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_DATE_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+    for (int32_t i = 0; i < WindowCount; i++)
+        C.defaultControl[i] = -1;
+    // The layout is in fixed pixels, so the face follows the system while
+    // the size stays the one the dialogs were laid out for.
+    NONCLIENTMETRICSA ncm;
+    memset(&ncm, 0, sizeof ncm);
+    ncm.cbSize = sizeof ncm;
+    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0)) {
+        ncm.lfMessageFont.lfHeight = -11;
+        ncm.lfMessageFont.lfWidth = 0;
+        C.font = CreateFontIndirectA(&ncm.lfMessageFont);
+    }
+}
+
+void RtStopControls() {
+    for (int32_t c = 0; c < ControlCount; c++)
+        if (C.textBrush[c] != 0) {
+            DeleteObject(C.textBrush[c]);
+            C.textBrush[c] = 0;
+            C.textBackground[c] = 0;
+        }
+    if (C.font != 0) {
+        DeleteObject(C.font);
+        C.font = 0;
+    }
+}
+
+HWND RtControl(int32_t number) {
+    return number >= 0 && number < ControlCount ? C.controls[number] : 0;
+}
+
+int32_t RtControlNumber(HWND control) {
+    for (int32_t i = 0; i < ControlCount; i++)
+        if (control != 0 && C.controls[i] == control)
+            return i;
+    return -1;
+}
+
+int32_t RtDefaultControl(int32_t window) {
+    return window >= 0 && window < WindowCount ? C.defaultControl[window] : -1;
+}
+
+HBRUSH RtTextBrush(int32_t control, HDC dc) {
+    if (control < 0 || control >= ControlCount || C.textBackground[control] != 1)
+        return 0;
+    SetBkColor(dc, C.textColour[control]);
+    return C.textBrush[control];
+}
+
+// The current common controls keep a copy of a 32-bit picture with alpha
+// and hand it back when the picture changes or is taken away; it is theirs
+// to make and ours to release. One of our own images is never a copy.
+static void ReleasePictureCopy(HANDLE old) {
+    if (old != 0 && !RtIsOurImage(old))
+        DeleteObject(old);
+}
+
+static bool IsPictureKind(int32_t kind) {
+    return kind == ControlPicture || kind == ControlPictureFramed;
+}
+
+void RtForgetControls(int32_t window) {
+    if (window >= 0 && window < WindowCount)
+        C.defaultControl[window] = -1;
+    for (int32_t c = 0; c < ControlCount; c++)
+        if (C.controls[c] != 0 && C.controlWindow[c] == window) {
+            if (IsPictureKind(C.controlKind[c]))
+                ReleasePictureCopy((HANDLE)SendMessageA(C.controls[c], STM_SETIMAGE, IMAGE_BITMAP, 0));
+            C.controls[c] = 0;
+        }
+}
+
+static bool IsStaticKind(int32_t kind) {
+    return kind == ControlText || kind == ControlTextCentred || kind == ControlPicture ||
+           kind == ControlPictureFramed;
+}
+
+// Labels and pictures may reach under the control beside them, and a text
+// may lie on a picture. Every control clips its siblings, so the stacking
+// decides what shows: the working controls on top in the order they were
+// made (which keeps the tab order), then the labels and pictures, each new
+// one above the older ones.
+static void StackControl(int32_t window, HWND control) {
+    HWND above = HWND_TOP;   // below the lowest working control, or on top
+    for (HWND w = GetWindow(RtWindow(window), GW_CHILD); w != 0; w = GetWindow(w, GW_HWNDNEXT)) {
+        int32_t n = RtControlNumber(w);
+        if (w != control && n >= 0 && !IsStaticKind(C.controlKind[n]))
+            above = w;
+    }
+    SetWindowPos(control, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+WindowRef SysCreateControl(int32_t window, const ControlRow& row) {
+    HWND parent = RtWindow(window);
+    if (parent == 0 || row.number < 0 || row.number >= ControlCount)
+        return 0;
+    const char* cls = "STATIC";
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+    DWORD exStyle = 0;
+    const char* text = row.text ? row.text : "";
+    switch (row.kind) {
+    case ControlText: style |= SS_LEFTNOWORDWRAP; break;   // one line, never wrapped out of sight
+    case ControlTextCentred: style |= SS_CENTER; break;
+    case ControlPicture: style |= SS_BITMAP | SS_NOTIFY; text = ""; break;
+    case ControlPictureFramed:
+        // A sunken edge of two pixels on every side.
+        style |= SS_BITMAP | SS_NOTIFY;
+        exStyle = WS_EX_CLIENTEDGE;
+        text = "";
+        break;
+    case ControlPush: cls = "BUTTON"; style |= WS_TABSTOP | BS_PUSHBUTTON; break;
+    case ControlDefaultPush: cls = "BUTTON"; style |= WS_TABSTOP | BS_DEFPUSHBUTTON; break;
+    case ControlToggle: cls = "BUTTON"; style |= WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE; break;
+    case ControlDropList: cls = WC_COMBOBOXA; style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST; break;
+    case ControlDigits:
+        cls = "EDIT";
+        style |= WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL;
+        exStyle = WS_EX_CLIENTEDGE;
+        break;
+    case ControlCheck: cls = "BUTTON"; style |= WS_TABSTOP | BS_AUTOCHECKBOX; break;
+    case ControlDatePicker:
+        cls = DATETIMEPICK_CLASSA;
+        style |= WS_TABSTOP | DTS_SHORTDATEFORMAT;
+        exStyle = WS_EX_CLIENTEDGE;
+        text = "";
+        break;
+    }
+    HWND c = CreateWindowExA(exStyle, cls, row.kind == ControlDropList ? "" : text, style, row.x,
+                             row.y, row.w, row.h, parent, (HMENU)(INT_PTR)row.number, RtInstance(), 0);
+    if (c == 0)
+        return 0;
+    SendMessageA(c, WM_SETFONT, (WPARAM)(C.font ? C.font : GetStockObject(DEFAULT_GUI_FONT)), 0);
+    if (row.kind == ControlDefaultPush)
+        C.defaultControl[window] = row.number;
+    if (row.kind == ControlDropList) {
+        for (const char* p = text; *p;) {
+            const char* e = strchr(p, '\n');
+            std::string item = e ? std::string(p, e) : std::string(p);
+            SendMessageA(c, CB_ADDSTRING, 0, (LPARAM)item.c_str());
+            p = e ? e + 1 : p + item.size();
+        }
+    }
+    C.controls[row.number] = c;
+    C.controlWindow[row.number] = window;
+    C.controlKind[row.number] = row.kind;
+    StackControl(window, c);
+    return (WindowRef)c;
+}
+
+WindowRef SysControlHandle(int32_t control) { return (WindowRef)RtControl(control); }
+
+std::string SysControlText(int32_t number) {
+    HWND c = RtControl(number);
+    if (c == 0)
+        return std::string();
+    int32_t n = GetWindowTextLengthA(c);
+    std::string text((size_t)n + 1, '\0');
+    n = GetWindowTextA(c, &text[0], n + 1);
+    text.resize(n > 0 ? (size_t)n : 0);
+    return text;
+}
+
+void SysSetControlText(int32_t number, const char* text) {
+    if (HWND c = RtControl(number))
+        SetWindowTextA(c, text);
+}
+
+int32_t SysChecked(int32_t number) {
+    HWND c = RtControl(number);
+    return c != 0 && SendMessageA(c, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+}
+
+void SysSetChecked(int32_t number, int32_t checked) {
+    if (HWND c = RtControl(number))
+        SendMessageA(c, BM_SETCHECK, checked == 1 ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+int32_t SysListSelection(int32_t number) {
+    HWND c = RtControl(number);
+    if (c == 0)
+        return -1;
+    LRESULT i = SendMessageA(c, CB_GETCURSEL, 0, 0);
+    return i == CB_ERR ? -1 : (int32_t)i;
+}
+
+void SysSetListSelection(int32_t number, int32_t index) {
+    if (HWND c = RtControl(number))
+        SendMessageA(c, CB_SETCURSEL, (WPARAM)index, 0);
+}
+
+void SysSetPicture(int32_t control, int32_t image) {
+    HWND c = RtControl(control);
+    HANDLE img = RtImage(image);
+    if (c == 0 || img == 0)
+        return;
+    ReleasePictureCopy((HANDLE)SendMessageA(c, STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)img));
+    // A picture control takes the picture's size plus its border, however
+    // large it was asked to be.
+    BITMAP bm;
+    if (GetObjectA(img, sizeof bm, &bm)) {
+        RECT r = {0, 0, bm.bmWidth, bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight};
+        AdjustWindowRectEx(&r, (DWORD)GetWindowLongPtrA(c, GWL_STYLE), FALSE,
+                           (DWORD)GetWindowLongPtrA(c, GWL_EXSTYLE));
+        SetWindowPos(c, 0, 0, 0, r.right - r.left, r.bottom - r.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    InvalidateRect(c, 0, TRUE);
+}
+
+void SysSetTextBackground(int32_t control, int32_t colour) {
+    if (control < 0 || control >= ControlCount)
+        return;
+    if (C.textBrush[control] != 0)
+        DeleteObject(C.textBrush[control]);
+    C.textBackground[control] = 1;
+    C.textColour[control] = (COLORREF)colour & 0x00FFFFFF;
+    C.textBrush[control] = CreateSolidBrush(C.textColour[control]);
+    if (HWND c = RtControl(control))
+        InvalidateRect(c, 0, TRUE);
+}
+
+// --- the date and time picker -------------------------------------------
+
+static SYSTEMTIME SystemTimeOf(int64_t timestamp) {
+    DateFields f = SplitTimestamp(timestamp);
+    SYSTEMTIME t = {};
+    t.wYear = (WORD)f.year;
+    t.wMonth = (WORD)f.month;
+    t.wDay = (WORD)f.day;
+    t.wHour = (WORD)f.hour;
+    t.wMinute = (WORD)f.minute;
+    t.wSecond = (WORD)f.second;
+    // 1970-01-01 was a Thursday.
+    int64_t days = timestamp >= 0 ? timestamp / 86400 : -((-timestamp + 86399) / 86400);
+    t.wDayOfWeek = (WORD)(((days + 4) % 7 + 7) % 7);
+    return t;
+}
+
+void SysSetPickerFormat(int32_t control, const char* format) {
+    if (HWND c = RtControl(control))
+        SendMessageA(c, DTM_SETFORMATA, 0, (LPARAM)format);
+}
+
+void SysSetPickerRange(int32_t control, int64_t first, int64_t last) {
+    SYSTEMTIME range[2] = {SystemTimeOf(first), SystemTimeOf(last)};
+    if (HWND c = RtControl(control))
+        SendMessageA(c, DTM_SETRANGE, GDTR_MIN | GDTR_MAX, (LPARAM)range);
+}
+
+void SysSetPickerTime(int32_t control, int64_t timestamp) {
+    SYSTEMTIME t = SystemTimeOf(timestamp);
+    t.wSecond = 0;
+    t.wMilliseconds = 0;
+    if (HWND c = RtControl(control))
+        SendMessageA(c, DTM_SETSYSTEMTIME, GDT_VALID, (LPARAM)&t);
+}
+
+int64_t SysPickerTime(int32_t control) {
+    SYSTEMTIME t = {};
+    HWND c = RtControl(control);
+    if (c == 0 || SendMessageA(c, DTM_GETSYSTEMTIME, 0, (LPARAM)&t) != GDT_VALID)
+        return 0;
+    DateFields f = {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, 0};
+    return JoinTimestamp(f);
+}

@@ -1,0 +1,126 @@
+// Popup menus by number and the tray icon.
+#include "runtime/win32/rt.h"
+
+#include <shellapi.h>
+#include <string.h>
+
+static struct {
+    HMENU menus[MenuCount];
+    int32_t trayWindow;     // window that hosts the tray icon, -1 = none
+    int32_t trayImage;
+    char trayTip[64];
+} M = {{}, -1, 0, ""};
+
+HMENU RtMenu(int32_t number) {
+    return number >= 0 && number < MenuCount ? M.menus[number] : 0;
+}
+
+void SysBuildMenu(int32_t menu, const MenuEntry* entries, int32_t count) {
+    if (menu < 0 || menu >= MenuCount)
+        return;
+    if (M.menus[menu] != 0)
+        DestroyMenu(M.menus[menu]);
+    HMENU m = CreatePopupMenu();
+    M.menus[menu] = m;
+    if (m == 0)
+        return;
+    for (int32_t i = 0; i < count; i++) {
+        if (entries[i].item < 0)
+            AppendMenuA(m, MF_SEPARATOR, 0, 0);
+        else
+            AppendMenuA(m, MF_STRING | (entries[i].checked == 1 ? MF_CHECKED : MF_UNCHECKED),
+                        MenuCommandBase + (UINT)entries[i].item, entries[i].text);
+    }
+}
+
+int32_t SysMenuChecked(int32_t menu, int32_t item) {
+    HMENU m = RtMenu(menu);
+    if (m == 0)
+        return 0;
+    UINT state = GetMenuState(m, MenuCommandBase + (UINT)item, MF_BYCOMMAND);
+    return state != (UINT)-1 && (state & MF_CHECKED) ? 1 : 0;
+}
+
+void SysSetMenuCheck(int32_t menu, int32_t item, int32_t checked) {
+    if (HMENU m = RtMenu(menu))
+        CheckMenuItem(m, MenuCommandBase + (UINT)item,
+                      MF_BYCOMMAND | (checked == 1 ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void SysShowMenu(int32_t menu, int32_t ownerWindow) {
+    HMENU m = RtMenu(menu);
+    HWND owner = RtWindow(ownerWindow);
+    if (m == 0 || owner == 0)
+        return;
+    POINT p;
+    GetCursorPos(&p);
+    SetForegroundWindow(owner);
+    TrackPopupMenu(m, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, p.x - 1, p.y - 1, 0, owner, 0);
+    // Lets the menu close properly when the user clicks elsewhere.
+    PostMessageA(owner, WM_NULL, 0, 0);
+}
+
+typedef BOOL(WINAPI* ShellNotifyIconFn)(DWORD, NOTIFYICONDATAA*);
+
+// The exe imports no shell32: an import is resolved before WinMain can set
+// where DLLs may come from, and shell32's own imports would then be looked
+// for beside the exe.
+static BOOL ShellNotifyIcon(DWORD action, NOTIFYICONDATAA* data) {
+    static ShellNotifyIconFn notify = 0;
+    static int32_t tried = 0;
+    if (!tried) {
+        tried = 1;
+        HMODULE m = RtLoadSystemLibrary(L"shell32.dll");
+        if (m != 0)
+            notify = (ShellNotifyIconFn)(void*)GetProcAddress(m, "Shell_NotifyIconA");
+    }
+    return notify != 0 ? notify(action, data) : FALSE;
+}
+
+// Adds the icon, with its picture, tooltip and callback, or removes it.
+static void NotifyTray(DWORD action) {
+    HWND host = RtWindow(M.trayWindow);
+    if (host == 0)
+        return;
+    NOTIFYICONDATAA nid;
+    memset(&nid, 0, sizeof nid);
+    nid.cbSize = sizeof nid;
+    nid.hWnd = host;
+    nid.uID = TrayIcon;
+    if (action == NIM_ADD) {
+        nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+        nid.uCallbackMessage = TrayCallback;
+        nid.hIcon = (HICON)RtImage(M.trayImage);
+        lstrcpynA(nid.szTip, M.trayTip, sizeof nid.szTip);
+    }
+    ShellNotifyIcon(action, &nid);
+}
+
+void SysAddTrayIcon(int32_t window, int32_t image, const char* tip) {
+    M.trayWindow = window;
+    M.trayImage = image;
+    lstrcpynA(M.trayTip, tip, sizeof M.trayTip);
+    NotifyTray(NIM_ADD);
+}
+
+bool RtTrayRecreated(int32_t window) {
+    if (window < 0 || window != M.trayWindow)
+        return false;
+    NotifyTray(NIM_ADD);
+    return true;
+}
+
+void RtTrayWindowClosing(int32_t window) {
+    if (window >= 0 && window == M.trayWindow)
+        NotifyTray(NIM_DELETE);
+}
+
+void RtStopMenus() {
+    NotifyTray(NIM_DELETE);
+    M.trayWindow = -1;
+    for (int32_t i = 0; i < MenuCount; i++)
+        if (M.menus[i] != 0) {
+            DestroyMenu(M.menus[i]);
+            M.menus[i] = 0;
+        }
+}

@@ -1,0 +1,137 @@
+// Facts of the system and its services: the clocks, the running
+// executable's path, the displays, the taskbar, the single instance, a
+// worker thread, and DLLs loaded from the system directory only.
+#include "runtime/win32/rt.h"
+
+#include "runtime/convert.h"
+
+int64_t SysTick() { return (int64_t)GetTickCount64(); }
+
+int32_t SysLastInputTick(InputInfoRecord* info) {
+    static_assert(sizeof(InputInfoRecord) == sizeof(LASTINPUTINFO), "same record");
+    GetLastInputInfo((LASTINPUTINFO*)info);
+    return (int32_t)info->tick;
+}
+
+int64_t SysLocalTime() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    DateFields f = {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+    return JoinTimestamp(f);
+}
+
+void SysSleep(int32_t ms) { Sleep((DWORD)ms); }
+
+// The handle is never closed: the semaphore lives as long as the process.
+int32_t SysAnotherInstance(const char* name) {
+    HANDLE single = CreateSemaphoreA(0, 0, 1, name);
+    return single != 0 && GetLastError() == ERROR_ALREADY_EXISTS ? 1 : 0;
+}
+
+struct WorkerJob {
+    void (*job)(void*);
+    void* data;
+};
+
+static DWORD WINAPI RunJob(void* p) {
+    WorkerJob* w = (WorkerJob*)p;
+    w->job(w->data);
+    delete w;
+    return 0;
+}
+
+WorkerRef SysStartWorker(void (*job)(void*), void* data) {
+    WorkerJob* w = new WorkerJob{job, data};
+    HANDLE thread = CreateThread(0, 0, RunJob, w, 0, 0);
+    if (thread == 0)
+        delete w;
+    return (WorkerRef)thread;
+}
+
+void SysFinishWorker(WorkerRef worker) {
+    if (worker == 0)
+        return;
+    WaitForSingleObject((HANDLE)worker, INFINITE);
+    CloseHandle((HANDLE)worker);
+}
+
+std::wstring RtModulePathW() {
+    std::wstring path(260, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(0, &path[0], (DWORD)path.size());
+        if (n == 0)
+            return std::wstring();
+        if (n < path.size() - 1) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(path.size() * 2);
+        if (path.size() > 65536)
+            return std::wstring();
+    }
+}
+
+static std::string Narrow(UINT codePage, const wchar_t* text, size_t length) {
+    if (length == 0)
+        return std::string();
+    int32_t n = WideCharToMultiByte(codePage, 0, text, (int)length, 0, 0, 0, 0);
+    std::string out(n > 0 ? (size_t)n : 0, '\0');
+    if (n > 0)
+        WideCharToMultiByte(codePage, 0, text, (int)length, &out[0], n, 0, 0);
+    return out;
+}
+
+std::string RtAnsiFromWide(const wchar_t* text, size_t length) { return Narrow(CP_ACP, text, length); }
+
+std::string RtUtf8FromWide(const wchar_t* text, size_t length) { return Narrow(CP_UTF8, text, length); }
+
+std::wstring RtWideFromUtf8(const char* text) {
+    int32_t n = MultiByteToWideChar(CP_UTF8, 0, text, -1, 0, 0);
+    std::wstring out(n > 0 ? (size_t)n : 0, L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_UTF8, 0, text, -1, &out[0], n);
+    out.resize(wcslen(out.c_str()));
+    return out;
+}
+
+std::string RtModulePathA() {
+    std::wstring w = RtModulePathW();
+    return RtAnsiFromWide(w.c_str(), w.size());
+}
+
+std::string SysModulePath() {
+    std::wstring w = RtModulePathW();
+    return RtUtf8FromWide(w.c_str(), w.size());
+}
+
+SizeI SysPrimaryDisplaySize() {
+    return SizeI{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+struct DisplayList {
+    RectI* rects;
+    int32_t max, count;
+};
+
+static BOOL CALLBACK AddDisplay(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+    DisplayList* d = (DisplayList*)list;
+    MONITORINFO info;
+    info.cbSize = sizeof info;
+    if (d->count < d->max && GetMonitorInfoW(monitor, &info)) {
+        RECT r = info.rcMonitor;
+        d->rects[d->count++] = RectI{r.left, r.top, r.right, r.bottom};
+    }
+    return TRUE;
+}
+
+int32_t SysDisplayRects(RectI* rects, int32_t max) {
+    DisplayList d = {rects, max, 0};
+    EnumDisplayMonitors(0, 0, AddDisplay, (LPARAM)&d);
+    return d.count;
+}
+
+WindowRef SysFindTaskbar() { return (WindowRef)FindWindowA("Shell_TrayWnd", 0); }
+
+HMODULE RtLoadSystemLibrary(const wchar_t* name) {
+    return LoadLibraryExW(name, 0, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}

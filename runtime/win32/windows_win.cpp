@@ -1,0 +1,382 @@
+// Windows by number, the one window procedure that turns messages into our
+// events, the event poll, and the input that reaches her windows: the
+// pointer, the secondary button, the drag and the keyboard handed back.
+#include "runtime/win32/rt.h"
+
+#include <commctrl.h>
+#include <string.h>
+
+#include <vector>
+
+static const char WindowClassName[] = "NopiWindow";
+
+struct RaisedEvent {
+    int32_t code, source, arg;
+    DWORD time;   // a message's input time; 0 for the events of ours
+};
+
+static struct {
+    HWND windows[WindowCount];
+    std::vector<RaisedEvent> raised;   // oldest first
+    // While the poll dispatches the message it took: that message, how deep
+    // the window procedure's calls are nested, the depth of the call that
+    // handles that message itself (0 = none), and 1 once that call raised
+    // the event that stands for it.
+    const MSG* polled;
+    int32_t procDepth;
+    int32_t polledDepth;
+    int32_t polledRaised;
+    HWND keyboardOwner;     // the window in front before a press activated her
+    UINT taskbarCreated;    // the shell's message after it restarts
+} W;
+
+HINSTANCE RtInstance() { return GetModuleHandleW(0); }
+
+void RtRaise(int32_t code, int32_t source, int32_t arg) {
+    if (W.polledDepth != 0 && W.procDepth == W.polledDepth)
+        W.polledRaised = 1;
+    // During the system's move loop every step of the pointer moves the
+    // window and activation can come and go, while no pass runs. Repeats of
+    // what a waiting event already says would be drained one a pass long
+    // after the user let go, and her next click would wait behind them.
+    if (code == WindowMoved || code == WindowActivated)
+        for (const RaisedEvent& e : W.raised)
+            if (e.code == code && e.source == source && e.arg == arg)
+                return;
+    // Nor may anything else grow without bound while no loop polls.
+    if (W.raised.size() < 4096)
+        W.raised.push_back(RaisedEvent{code, source, arg, 0});
+}
+
+int32_t RtWindowNumber(HWND window) {
+    for (int32_t i = 0; i < WindowCount; i++)
+        if (window != 0 && W.windows[i] == window)
+            return i;
+    return -1;
+}
+
+HWND RtWindow(int32_t number) {
+    return number >= 0 && number < WindowCount ? W.windows[number] : 0;
+}
+
+static BOOL CALLBACK TakeFirstOther(HWND w, LPARAM found) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    LONG_PTR ex = GetWindowLongPtrA(w, GWL_EXSTYLE);
+    if (process != GetCurrentProcessId() && IsWindowVisible(w) && !IsIconic(w) && GetWindow(w, GW_OWNER) == 0 &&
+        (ex & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) == 0) {
+        *(HWND*)found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The uppermost window of another program that a user works in: the one
+// last brought to the front, as activation does.
+static HWND UppermostOtherWindow() {
+    HWND found = 0;
+    EnumWindows(TakeFirstOther, (LPARAM)&found);
+    return found;
+}
+
+static LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    int32_t number = RtWindowNumber(hwnd);
+    switch (msg) {
+    case WM_CLOSE:
+        // Our windows never close by themselves; the loops decide.
+        RtRaise(CloseRequested, number, 0);
+        return 0;
+    case WM_MOVE:
+        RtRaise(WindowMoved, number, 0);
+        break;
+    case WM_MOUSEACTIVATE:
+        // Sent before a press activates her, while the window the user was
+        // in still has the keyboard.
+        if (number == MascotWindow) {
+            HWND front = GetForegroundWindow();
+            if (front != 0 && RtWindowNumber(front) < 0 && IsWindowVisible(front))
+                W.keyboardOwner = front;
+        }
+        break;
+    case WM_ACTIVATEAPP:
+        // Under an X window manager the manager activates her on the press,
+        // before the press itself arrives, and Wine names no thread the
+        // keyboard came from: the window it came from is then the uppermost
+        // of another program's. Going to another program forgets it, as the
+        // user has taken the keyboard elsewhere.
+        if (wp == 0)
+            W.keyboardOwner = 0;
+        else if (W.keyboardOwner == 0)
+            W.keyboardOwner = UppermostOtherWindow();
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wp) != WA_INACTIVE)
+            RtRaise(WindowActivated, number, 0);
+        break;
+    case WM_COMMAND:
+        if (lp == 0 && HIWORD(wp) == 0) {
+            if (LOWORD(wp) >= MenuCommandBase)
+                RtRaise(MenuChosen, number, (int32_t)(LOWORD(wp) - MenuCommandBase));
+        } else if (lp != 0) {
+            int32_t control = RtControlNumber((HWND)lp);
+            if (control >= 0)
+                RtRaise(ControlActivated, control, HIWORD(wp));
+        }
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        if (HBRUSH brush = RtTextBrush(RtControlNumber((HWND)lp), (HDC)wp))
+            return (LRESULT)brush;
+        break;
+    case DM_GETDEFID: {
+        // Lets Enter press the default button through the dialog keys.
+        int32_t d = number >= 0 ? RtDefaultControl(number) : -1;
+        if (d >= 0 && RtControl(d) != 0)
+            return MAKELRESULT(d, DC_HASDEFID);
+        return 0;
+    }
+    case WM_NOTIFY: {
+        const NMHDR* h = (const NMHDR*)lp;
+        int32_t control = RtControlNumber(h->hwndFrom);
+        if (control >= 0 && (h->code == DTN_DATETIMECHANGE))
+            RtRaise(ControlActivated, control, (int32_t)h->code);
+        break;
+    }
+    case TrayCallback:
+        switch (LOWORD(lp)) {
+        case WM_LBUTTONDOWN: RtRaise(TrayClicked, number, 0); break;
+        case WM_RBUTTONDOWN: RtRaise(TrayClicked, number, 1); break;
+        case WM_LBUTTONDBLCLK: RtRaise(TrayClicked, number, 2); break;
+        case WM_RBUTTONDBLCLK: RtRaise(TrayClicked, number, 3); break;
+        }
+        return 0;
+    default:
+        // The notification area was made anew (the shell restarted): without
+        // the icon the user could reach neither Options nor Quit.
+        if (msg == W.taskbarCreated && W.taskbarCreated != 0 && RtTrayRecreated(number))
+            return 0;
+        break;
+    }
+    return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+// Notes which call handles the message the poll dispatches, as against the
+// messages sent to our windows while the poll takes it or while it is
+// handled (activation, above all), whose events go before it.
+static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    W.procDepth++;
+    bool polled = W.polled != 0 && W.polledDepth == 0 && hwnd == W.polled->hwnd && msg == W.polled->message;
+    if (polled)
+        W.polledDepth = W.procDepth;
+    LRESULT result = HandleMessage(hwnd, msg, wp, lp);
+    if (polled)
+        W.polledDepth = 0;
+    W.procDepth--;
+    return result;
+}
+
+void RtStartWindows() {
+    WNDCLASSEXA wc;
+    memset(&wc, 0, sizeof wc);
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = RtInstance();
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    wc.hIcon = LoadIconA(RtInstance(), MAKEINTRESOURCEA(1));
+    wc.lpszClassName = WindowClassName;
+    RegisterClassExA(&wc);
+    W.taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+}
+
+void RtStopWindows() {
+    for (int32_t i = 0; i < WindowCount; i++)
+        SysCloseWindow(i);
+}
+
+WindowRef SysOpenWindow(int32_t number, const char* title, int32_t x, int32_t y, int32_t clientW,
+                        int32_t clientH, uint32_t flags, int32_t owner) {
+    if (number < 0 || number >= WindowCount)
+        return 0;
+    if (W.windows[number] != 0)
+        SysCloseWindow(number);
+    DWORD style = (flags & WindowCaption) ? (WS_CAPTION | WS_SYSMENU) : WS_POPUP;
+    DWORD exStyle = (flags & WindowTool) ? WS_EX_TOOLWINDOW : 0;
+    RECT r = {0, 0, clientW, clientH};
+    AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    int32_t w = r.right - r.left, h = r.bottom - r.top;
+    if (flags & WindowCentred) {
+        SizeI screen = SysPrimaryDisplaySize();
+        x = (screen.w - w) / 2;
+        y = (screen.h - h) / 2;
+    }
+    HWND ownerWindow = RtWindow(owner);
+    HWND hwnd = CreateWindowExA(exStyle, WindowClassName, title ? title : "", style, x, y, w, h,
+                                ownerWindow, 0, RtInstance(), 0);
+    W.windows[number] = hwnd;
+    if (hwnd != 0 && (flags & WindowTool))
+        SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return (WindowRef)hwnd;
+}
+
+void SysCloseWindow(int32_t number) {
+    if (number < 0 || number >= WindowCount || W.windows[number] == 0)
+        return;
+    RtTrayWindowClosing(number);
+    // Owned windows go with their owner, and so do their controls.
+    for (int32_t i = 0; i < WindowCount; i++)
+        if (i != number && W.windows[i] != 0 && GetWindow(W.windows[i], GW_OWNER) == W.windows[number])
+            SysCloseWindow(i);
+    HWND hwnd = W.windows[number];
+    W.windows[number] = 0;
+    RtForgetControls(number);
+    DestroyWindow(hwnd);
+}
+
+void SysLayerWindow(int32_t window) {
+    HWND w = RtWindow(window);
+    SetWindowLongPtrA(w, GWL_EXSTYLE, GetWindowLongPtrA(w, GWL_EXSTYLE) | WS_EX_LAYERED | WS_EX_TOOLWINDOW);
+    SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+WindowRef SysWindowHandle(int32_t window) { return (WindowRef)RtWindow(window); }
+
+WindowRef SysForegroundWindow() { return (WindowRef)GetForegroundWindow(); }
+
+RectI SysWindowRect(WindowRef window) {
+    RECT r = {0, 0, 0, 0};
+    GetWindowRect((HWND)window, &r);
+    return RectI{r.left, r.top, r.right, r.bottom};
+}
+
+PointI SysWindowPos(int32_t window) {
+    RECT r = {0, 0, 0, 0};
+    GetWindowRect(RtWindow(window), &r);
+    return PointI{r.left, r.top};
+}
+
+void SysMoveWindow(int32_t window, int32_t left, int32_t top) {
+    SetWindowPos(RtWindow(window), 0, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SysMoveSizeWindow(int32_t window, int32_t left, int32_t top, int32_t w, int32_t h) {
+    SetWindowPos(RtWindow(window), 0, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SysShowWindow(int32_t window) { ShowWindow(RtWindow(window), SW_SHOW); }
+
+void SysShowWindowInactive(int32_t window) { ShowWindow(RtWindow(window), SW_SHOWNA); }
+
+void SysHideWindow(int32_t window) { ShowWindow(RtWindow(window), SW_HIDE); }
+
+void SysActivateWindow(int32_t window) { SetForegroundWindow(RtWindow(window)); }
+
+// A message taken from the queue is never lost. The events raised while it
+// was taken or handled (a press on her activates her first) go before it,
+// and it follows them on a later poll, with its own number unless its own
+// handling turned it into an event of ours.
+int32_t SysPollEvent(int32_t* source, int32_t* arg, int32_t* inputTime) {
+    *source = 0;
+    *arg = 0;
+    *inputTime = 0;
+    if (W.raised.empty()) {
+        MSG msg;
+        if (!PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
+            return 0;
+        W.polled = &msg;
+        W.polledRaised = 0;
+        // Tab and Enter work in the dialogs as in any dialog of the system.
+        HWND dialog = msg.hwnd != 0 ? GetAncestor(msg.hwnd, GA_ROOT) : 0;
+        bool handled = false;
+        if (dialog != 0 && RtWindowNumber(dialog) >= 0 &&
+            (GetWindowLongPtrA(dialog, GWL_STYLE) & WS_CAPTION) == WS_CAPTION)
+            handled = IsDialogMessageA(dialog, &msg) != 0;
+        if (!handled) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        W.polled = 0;
+        int32_t number = RtWindowNumber(msg.hwnd);
+        if (W.raised.empty()) {
+            *source = number;
+            *inputTime = (int32_t)msg.time;
+            return (int32_t)msg.message;
+        }
+        if (W.polledRaised == 0)
+            W.raised.push_back(RaisedEvent{(int32_t)msg.message, number, 0, msg.time});
+    }
+    RaisedEvent e = W.raised.front();
+    W.raised.erase(W.raised.begin());
+    *source = e.source;
+    *arg = e.arg;
+    *inputTime = (int32_t)e.time;
+    return e.code;
+}
+
+// Asking the queue's own key state as well would cost every idle pass a
+// round trip; the pass itself counts the press it has in hand.
+int32_t SysSecondaryButtonDown() {
+    int key = GetSystemMetrics(SM_SWAPBUTTON) ? VK_LBUTTON : VK_RBUTTON;
+    return (GetAsyncKeyState(key) & 0x8000) != 0 ? 1 : 0;
+}
+
+WindowRef SysWindowUnderPointer() {
+    POINT p;
+    if (!GetCursorPos(&p))
+        return 0;
+    HWND w = WindowFromPoint(p);
+    return (WindowRef)(w != 0 ? GetAncestor(w, GA_ROOT) : 0);
+}
+
+int32_t SysPointerPos(PointI* at) {
+    POINT p;
+    if (!GetCursorPos(&p))
+        return 0;
+    *at = PointI{p.x, p.y};
+    return 1;
+}
+
+WindowRef SysWindowAt(PointI at) {
+    POINT p = {at.x, at.y};
+    return (WindowRef)WindowFromPoint(p);
+}
+
+// The button as it is now, or as it was when the message just taken was
+// made: an asynchronous read alone can lag behind a press whose message is
+// already in hand, and a drag would then miss it.
+static bool ButtonDown(int key) {
+    return ((GetAsyncKeyState(key) | GetKeyState(key)) & 0x8000) != 0;
+}
+
+// A press whose release has come already: its button-up waits in the queue
+// once the input that reached the system meanwhile has been taken in, which
+// the peek does. The queue's key state still says down until that message
+// is taken.
+static bool PressOver() {
+    MSG m;
+    return PeekMessageA(&m, 0, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE | PM_NOYIELD) ||
+           PeekMessageA(&m, 0, WM_RBUTTONUP, WM_RBUTTONUP, PM_NOREMOVE | PM_NOYIELD);
+}
+
+void SysDragMascot() {
+    HWND w = RtWindow(MascotWindow);
+    // The system's own move loop; it returns when the button comes up. A
+    // press that is already over (a short click, or her menu took the
+    // release of a right press) has nothing left to drag: started then, the
+    // loop would make her follow the pointer until the next click. Under an
+    // X window manager the move is the manager's, told which button to
+    // follow from the queue's key state, and it would wait for a release
+    // that has already happened.
+    if (!PressOver() && (ButtonDown(VK_LBUTTON) || ButtonDown(VK_RBUTTON)))
+        SendMessageA(w, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    ReleaseCapture();
+}
+
+// The window that had the keyboard before a press made her the active
+// window; the press once answered forgets it.
+void SysReturnKeyboard() {
+    HWND owner = W.keyboardOwner;
+    W.keyboardOwner = 0;
+    if (owner != 0 && GetForegroundWindow() == RtWindow(MascotWindow) && IsWindow(owner) &&
+        IsWindowVisible(owner))
+        SetForegroundWindow(owner);
+}

@@ -1,0 +1,127 @@
+// Start-up over the fake, as Nopi.exe runs it, and her first second of life
+// through the real passes that follow.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/random.h"
+#include "tests/unit/passes.h"
+#include "ui/ui.h"
+
+namespace {
+
+// Where a log line stands, or -1.
+int32_t LineAt(const std::string& line) {
+    for (size_t i = 0; i < Fake.log.size(); i++)
+        if (Fake.log[i] == line)
+            return (int32_t)i;
+    return -1;
+}
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeReset();
+        RandomSeed(21);
+        Fake.localTime = 1700006400 + 9 * 3600;   // 09:00, the morning greeting
+    }
+};
+
+}  // namespace
+
+TEST_F(StartUpTest, AFirstStartOpensHerCentredInFrontOfEverything) {
+    ASSERT_EQ(StartUp(), 1);
+    EXPECT_STREQ(S.AppName, "Nopi");
+    EXPECT_STREQ(S.AppVersion, "V1.6d (2009-02-21)");
+    // Model 0's size comes from its body picture; the window takes it and
+    // stands in the middle of the 1280 x 1024 screen.
+    EXPECT_EQ(S.WindowWidth, 150);
+    EXPECT_EQ(S.WindowHeight, 99);
+    int32_t about = LineAt("about opened 507 461 265 102"), tray = LineAt("trayicon 4 7 Nopi");
+    int32_t menus = LineAt("buildmenu 0"), her = LineAt("mascot opened 565 462 150 99");
+    EXPECT_NE(about, -1);
+    EXPECT_LT(about, tray) << "the tray icon's window first";
+    EXPECT_LT(tray, menus);
+    EXPECT_LT(menus, her) << "both menus before her window";
+    EXPECT_EQ(Fake.titles[AboutWindow], "About Nopi");
+    EXPECT_EQ(Fake.menus[TrayMenu].entries.size(), 8u);
+    // Layered before the first frame, which is in the window before it shows.
+    int32_t layered = LineAt("layer 0"), composed = LineAt("compose 0 0"), shown = LineAt("show 0");
+    EXPECT_LT(layered, composed);
+    EXPECT_LT(composed, shown);
+    EXPECT_EQ(FakeCalls("show 4"), 0) << "About stays hidden";
+    // The first anchor from the screen, AnchorOffset away from her own.
+    EXPECT_EQ(S.Anchor.x, 1280 / 2 - 150 / 2);
+    EXPECT_EQ(S.Anchor.y, 1024 / 2 + 99 / 2);
+    EXPECT_EQ(S.NextTalkAt, Fake.tick + 1000);
+    EXPECT_GE(S.NextBlinkAt, Fake.tick + 1000);
+    EXPECT_LE(S.NextBlinkAt, Fake.tick + 4000);
+    EXPECT_EQ(S.TalkInterval, 5000);
+    EXPECT_EQ(S.OnTaskbar, 0);
+    EXPECT_EQ(S.TaskbarWindow, Fake.taskbar);
+    EXPECT_EQ(S.InputInfo.size, 8u);
+    EXPECT_EQ(S.ClipTable[1][0], 929);
+    EXPECT_EQ(Fake.settingsWrites, 0) << "a first start writes nothing";
+
+    // A second later she greets with her eyes closing on that very pass.
+    PassFor(1000);
+    EXPECT_TRUE(Fake.played.empty()) << "not before the second is past";
+    PassFor(5);
+    ASSERT_EQ(Fake.played, std::vector<int32_t>{0});
+    int32_t played = LineAt("play 0");
+    ASSERT_LT(played + 1, (int32_t)Fake.log.size());
+    EXPECT_EQ(Fake.log[played + 1], "compose 1 1") << "eyes half closed, mouth open, in one frame";
+    PassFor(30);
+    EXPECT_EQ(S.EyeFrame, 2) << "closed 25 ms later";
+}
+
+TEST_F(StartUpTest, SettingsDecideWhereAndHowSheOpens) {
+    struct Case {
+        std::string ini;
+        std::string opened;     // her window's line
+        int32_t onTaskbar;
+        const char* why;
+    } cases[] = {
+        {"WinX = 600\r\nWinY = 1000\r\n", "mascot opened 598 912 150 99", 0, "at the saved anchor"},
+        {"Snap = 1\r\nWinX = 600\r\nWinY = 1000\r\n", "mascot opened 598 912 150 99", 1, "snapping starts at home"},
+        {"NopiModel = 1\r\nWinX = 600\r\nWinY = 1000\r\n", "mascot opened 589 901 158 126", 0, "she sits"},
+        {"WinX = 9000\r\nWinY = 1000\r\n", "mascot opened 565 462 150 99", 0, "an anchor off every display is forgotten"},
+    };
+    for (auto& c : cases) {
+        FakeReset();
+        Fake.settingsExists = 1;
+        Fake.settingsFile = c.ini;
+        ASSERT_EQ(StartUp(), 1) << c.why;
+        EXPECT_NE(LineAt(c.opened), -1) << c.why;
+        EXPECT_EQ(S.OnTaskbar, c.onTaskbar) << c.why;
+    }
+}
+
+TEST_F(StartUpTest, AYearAfterAFullStopShowsWithTwoDigits) {
+    Fake.version = {{"\\\\StringFileInfo\\\\000004E4\\\\ProductVersion", "V1.6.2009"}};
+    ASSERT_EQ(StartUp(), 1);
+    EXPECT_STREQ(S.AppVersion, "V1.6.09");
+    Fake.version.clear();
+    ASSERT_EQ(StartUp(), 1);
+    EXPECT_STREQ(S.AppVersion, "") << "no version resource";
+}
+
+TEST_F(StartUpTest, ASecondInstanceLeavesAtOnce) {
+    Fake.anotherInstance = 1;
+    Fake.settingsExists = 1;
+    Fake.settingsFile = "Snap = 1\r\n";
+    EXPECT_EQ(StartUp(), 0);
+    EXPECT_EQ(Fake.log, std::vector<std::string>{"start"}) << "no window, no tray icon, no sound";
+    EXPECT_EQ(S.Snap, 0) << "no file read";
+}
+
+TEST_F(StartUpTest, ShutDownTriesAHeldSaveLastAndStopsTheGraphics) {
+    ASSERT_EQ(StartUp(), 1);
+    Fake.replaceHeld = 1;
+    SaveSettings();
+    ASSERT_EQ(Fake.settingsWrites, 0);
+    ShutDown();
+    EXPECT_EQ(Fake.settingsWrites, 1);
+    EXPECT_EQ(Fake.log.back(), "stopgraphics 77");
+    EXPECT_EQ(S.BodyImage, nullptr) << "her pictures go before the library";
+}
