@@ -11,6 +11,7 @@ import os
 import struct
 import subprocess
 import sys
+import threading
 import time
 import zlib
 
@@ -143,27 +144,114 @@ class Look:
                     return seen[y][x]
         raise AssertionError("the body picture has no clear pixel")
 
-    def face(self, session, her):
-        """(eye picture, mouth picture) her face shows now: the nearest of the
-        model's pictures to what the screen shows in each rectangle (they
-        are opaque, so a shown picture matches exactly), with the
-        distances."""
-        # One copy of both rectangles, so that eyes and mouth come from the
-        # same frame.
-        rects = ((self.eyes, self.g["eye_pos"], self.g["eye_size"]),
-                 (self.mouths, self.g["mouth_pos"], self.g["mouth_size"]))
-        x0 = min(pos[0] for _, pos, _ in rects)
-        y0 = min(pos[1] for _, pos, _ in rects)
-        x1 = max(pos[0] + size[0] for _, pos, size in rects)
-        y1 = max(pos[1] + size[1] for _, pos, size in rects)
-        both = session.grab(her.left + x0, her.top + y0, x1 - x0, y1 - y0)
+    def face_rect(self):
+        """(x, y, w, h) in her window of the one rectangle that holds her eyes
+        and her mouth, so that one copy of it shows both from one frame."""
+        rects = ((self.g["eye_pos"], self.g["eye_size"]), (self.g["mouth_pos"], self.g["mouth_size"]))
+        x0 = min(pos[0] for pos, _ in rects)
+        y0 = min(pos[1] for pos, _ in rects)
+        x1 = max(pos[0] + size[0] for pos, size in rects)
+        y1 = max(pos[1] + size[1] for pos, size in rects)
+        return (x0, y0, x1 - x0, y1 - y0)
+
+    def face_of(self, both):
+        """(eye picture, mouth picture, their distances) that a grab of
+        face_rect() shows: the nearest of the model's pictures in each
+        rectangle (they are opaque, so a shown picture matches exactly)."""
+        x0, y0, _, _ = self.face_rect()
         out = []
-        for pics, pos, size in rects:
+        for pics, pos, size in ((self.eyes, self.g["eye_pos"], self.g["eye_size"]),
+                                (self.mouths, self.g["mouth_pos"], self.g["mouth_size"])):
             seen = [row[pos[0] - x0:pos[0] - x0 + size[0]] for row in both[pos[1] - y0:pos[1] - y0 + size[1]]]
             scored = sorted((distance(seen, pic), i) for i, pic in enumerate(pics))
             out.append(scored[0])
         (eye_d, eye), (mouth_d, mouth) = out
         return eye, mouth, eye_d, mouth_d
+
+    def face(self, session, her):
+        """(eye picture, mouth picture, their distances) her face shows now."""
+        x, y, w, h = self.face_rect()
+        return self.face_of(session.grab(her.left + x, her.top + y, w, h))
+
+
+class FaceWatch:
+    """Her face followed many times a second from before she starts, on a
+    thread and through a probe of its own, so that however late a loaded
+    machine lets the test see her window, her first moments are seen.
+
+    look: her model's Look; left, top: where her window will stand.
+    on_sample(watch, sample), if given, runs on the watching thread right
+    after each sample, quick enough to catch a blink: watch.grab() takes
+    a copy of the screen through the watcher's probe there.
+
+    A sample is (not taken before, nor after, eye, mouth, eye distance,
+    mouth distance), times in time.time() seconds; `painted` is the index
+    of the first whose pictures are hers (both distances below 200), until
+    which the screen shows what lay there before her."""
+
+    PAINTED = 200
+
+    def __init__(self, session, look, left, top, on_sample=None, interval=0.005):
+        self.s = session
+        self.look = look
+        self.at = (left, top)
+        self.on_sample = on_sample
+        self.interval = interval
+        self.samples = []
+        self.painted = None
+        self.error = None
+        self.probe = e2e.Probe(session)
+        self.probe.call("ping", timeout=120)
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._run, daemon=True)
+
+    def start(self):
+        self._thread.start()
+        return self
+
+    def grab(self, x, y, w, h):
+        return self.s.grab(x, y, w, h, probe=self.probe)
+
+    def _run(self):
+        fx, fy, fw, fh = self.look.face_rect()
+        try:
+            while not self._stop.is_set():
+                before = time.time()
+                rows = self.grab(self.at[0] + fx, self.at[1] + fy, fw, fh)
+                after = time.time()
+                eye, mouth, eye_d, mouth_d = self.look.face_of(rows)
+                sample = (before, after, eye, mouth, eye_d, mouth_d)
+                self.samples.append(sample)
+                if self.painted is None and max(eye_d, mouth_d) < self.PAINTED:
+                    self.painted = len(self.samples) - 1
+                if self.on_sample:
+                    self.on_sample(self, sample)
+                time.sleep(self.interval)
+        except Exception as e:  # noqa: BLE001 - handed to the test's own thread
+            self.error = e
+
+    def wait_painted(self, timeout=15):
+        """The time.time() at which the first sample that shows her face was
+        begun."""
+        wait_until("her face on the screen", lambda: self.painted is not None or self.error, timeout)
+        if self.error:
+            raise self.error
+        return self.samples[self.painted][0]
+
+    def follow(self, seconds):
+        """Watches until `seconds` after her face first showed, then stops;
+        returns the samples from that one on."""
+        shown = self.wait_painted()
+        time.sleep(max(0.0, shown + seconds - time.time()))
+        self.stop()
+        return self.samples[self.painted:]
+
+    def stop(self):
+        self._stop.set()
+        self._thread.join(30)
+        self.probe.close()
+        if self.error:
+            raise self.error
 
 
 def over(src, dst):
@@ -353,11 +441,12 @@ class Sequence:
         self.frames.append(path)
         return path
 
-    def grab(self, stem, box):
-        """A crop taken through the probe, quick enough to catch a blink."""
+    def grab(self, stem, box, grab=None):
+        """A crop taken through the probe, quick enough to catch a blink;
+        `grab` (x, y, w, h) takes it another way, a FaceWatch's."""
         left, top, right, bottom = box
         path = os.path.join(self.s.dir, "%s-%s.png" % (self.name, stem))
-        save_png(path, self.s.grab(left, top, right - left, bottom - top))
+        save_png(path, (grab or self.s.grab)(left, top, right - left, bottom - top))
         self.frames.append(path)
         return path
 

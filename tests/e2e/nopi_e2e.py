@@ -21,6 +21,10 @@ everything it started is ended when the method returns, passes or fails. A
 failed method keeps its folder (screenshots, Nopi.ini) under
 build/test-sessions/ and says where; NOPI_KEEP=1 keeps every folder.
 
+Her two models' geometry, as the program has it: MODELS (window size,
+anchor offset, face and cloth rectangles, by model number), from
+assets/tools/geometry.py, which the pictures are drawn and checked by.
+
 Other screens: SESSION_OPTIONS = {"screen": e2e.Screen(dpi=192)} gives a
 session at 200 %, e2e.Screen([(0, 0, 1280, 1024), (-1024, 0, 1024, 768)])
 a second monitor to the left (winesession.Screen says how, and what Wine
@@ -88,10 +92,13 @@ import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.environ.get("NOPI_SOURCE", os.path.dirname(os.path.dirname(HERE)))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "harness"))
+sys.path.insert(0, os.path.join(SOURCE, "assets", "tools"))
 
 import winesession  # noqa: E402
 from winesession import Screen  # noqa: E402,F401
+from geometry import MODELS  # noqa: E402,F401
 
 # Window styles a test asserts on.
 WS_VISIBLE = 0x10000000
@@ -378,7 +385,6 @@ class NopiSession(winesession.Session):
         click, which opens nothing; this waits that time out first."""
         time.sleep(max(0.0, self._last_tray_click + DOUBLE_CLICK_TIME - time.time()))
         self.click_tray(button=button)
-        self._last_tray_click = time.time()
         return self.wait_menu(timeout)
 
     def open_mascot_menu(self, at=None, timeout=15):
@@ -527,6 +533,7 @@ class NopiSession(winesession.Session):
         index says otherwise)."""
         icons = wait_for("a tray icon", lambda: self.tray_icons()[index:index + 1], timeout)
         self.click(*icons[0].center, button=button)
+        self._last_tray_click = time.time()   # open_tray_menu waits the double-click time out
 
     # -- input ---------------------------------------------------------------
     # Without a window manager through the probe's SendInput, into Wine's
@@ -715,10 +722,11 @@ class NopiSession(winesession.Session):
         """(r, g, b) of a screen pixel as Wine reads it."""
         return tuple(self.probe.call("pixel", x, y)["rgb"])
 
-    def grab(self, x, y, w, h):
+    def grab(self, x, y, w, h, probe=None):
         """A screen rectangle as Wine reads it, in one copy: a list of rows,
-        each a list of (r, g, b). Quick enough to follow a blink."""
-        a = self.probe.call("grab", x, y, w, h)
+        each a list of (r, g, b). Quick enough to follow a blink. `probe`:
+        another Probe of the session's, for a thread of a test's own."""
+        a = (probe or self.probe).call("grab", x, y, w, h)
         b = bytes.fromhex(a["rgb"])
         return [[tuple(b[(r * w + c) * 3:(r * w + c) * 3 + 3]) for c in range(w)] for r in range(h)]
 

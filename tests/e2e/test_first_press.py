@@ -143,7 +143,6 @@ class TrayAfterALongDrag(e2e.TestCase):
         print("her tray menu opened %.3f s after a %.1f s drag" % (answered, dragged))
         self.assertLess(answered, TRAY_ANSWER_S)
         self.s.close_menu()
-        time.sleep(e2e.DOUBLE_CLICK_TIME)   # the next press on the icon is not a double click
         self.s.quit_from_tray()
         self.assertEqual(nopi.wait(15), 0)
 

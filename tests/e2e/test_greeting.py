@@ -6,61 +6,12 @@ mouth rectangles is one of the model's eye and mouth pictures exactly; each
 capture is matched to the nearest of them.
 """
 
-import os
-import sys
 import time
 
+import journey as j
 import nopi_e2e as e2e
 
-SOURCE = os.environ.get("NOPI_SOURCE", os.path.dirname(os.path.dirname(e2e.HERE)))
-sys.path.insert(0, os.path.join(SOURCE, "assets", "tools"))
-
-from check_assets import Png  # noqa: E402
-from geometry import MODELS  # noqa: E402
-
-MODEL = MODELS[0]
 GREETING_TALK_MS = 697   # sound 0, the morning greeting, has no lip-sync
-
-
-def load_frames(names, pos, size):
-    """RGB of each picture, as the rows of the rectangle at pos in her window."""
-    frames = {}
-    for name in names:
-        with open(os.path.join(SOURCE, "assets", "model0", name + ".png"), "rb") as f:
-            rows = Png(f.read()).pixels()
-        frames[name] = [[p[:3] for p in row[:size[0]]] for row in rows[:size[1]]]
-    return frames, pos, size
-
-
-def distance(a, b):
-    return sum(abs(x - y) for ra, rb in zip(a, b) for pa, pb in zip(ra, rb) for x, y in zip(pa, pb))
-
-
-class Face:
-    def __init__(self):
-        self.eyes = load_frames(("eye0", "eye1", "eye2"), MODEL["eye_pos"], MODEL["eye_size"])
-        self.mouths = load_frames(("mouth0", "mouth1"), MODEL["mouth_pos"], MODEL["mouth_size"])
-
-    @staticmethod
-    def region(rgb, width, pos, size):
-        x0, y0 = pos
-        return [[tuple(rgb[((y0 + y) * width + x0 + x) * 3:((y0 + y) * width + x0 + x) * 3 + 3])
-                 for x in range(size[0])] for y in range(size[1])]
-
-    def match(self, rgb, width, which):
-        frames, pos, size = which
-        seen = self.region(rgb, width, pos, size)
-        scored = sorted((distance(seen, f), name) for name, f in frames.items())
-        return scored[0][1], scored[0][0]
-
-
-def capture(session, her):
-    """Her window's pixels as the display shows them, with the times between
-    which they were taken: one copy through the probe, a millisecond or so
-    even on a loaded machine, where a screenshot can take half a second."""
-    before = time.time()
-    a = session.probe.call("grab", her.left, her.top, her.width, her.height)
-    return before, time.time(), bytes.fromhex(a["rgb"])
 
 
 def morning_tz():
@@ -72,29 +23,31 @@ def morning_tz():
 
 class Greeting(e2e.TestCase):
     def test_first_clip_is_the_greeting_with_eyes_closed(self):
-        face = Face()
+        look = j.Look(0)
         self.s.env["TZ"] = morning_tz()
+        # Watched from before she starts, where a first start opens her.
+        sw, sh = self.s.screen_size()
+        left, top = (sw - look.size[0]) // 2, (sh - look.size[1]) // 2
+        watch = j.FaceWatch(self.s, look, left, top).start()
         nopi = self.s.launch()
-        her = self.s.wait_mascot()
-        shown = time.time()
-
+        self.s.wait_mascot()
+        seen = time.time()
+        watched = watch.follow(4.0)
+        shown = watched[0][0]
         samples = []   # (not taken before, nor after, eye, mouth, their distances)
-        while time.time() - shown < 4.0:
-            before, after, rgb = capture(self.s, her)
-            eye, eye_d = face.match(rgb, her.width, face.eyes)
-            mouth, mouth_d = face.match(rgb, her.width, face.mouths)
-            samples.append((before - shown, after - shown, eye, mouth, eye_d, mouth_d))
-            time.sleep(0.005)
-        # The trace shows where the face changed.
-        trace = "\n".join("%6.3f..%6.3f s  %s %s  (%d, %d)" % s for i, s in enumerate(samples)
-                           if i == 0 or s[2:4] != samples[i - 1][2:4] or s[4] or s[5])
-        print(trace)
-
-        # The first captures may come before the display shows her first
-        # frame; from then on the method sees the pictures themselves, not
-        # near misses.
+        for before, after, eye, mouth, eye_d, mouth_d in watch.samples:
+            samples.append((before - shown, after - shown, "eye%d" % eye, "mouth%d" % mouth, eye_d, mouth_d))
+        # The captures before her first frame show what lay there before
+        # her, and that frame reaches the display as her window shows; from
+        # then on the method sees the pictures themselves, not near misses.
         painted = [i for i, s in enumerate(samples) if s[4] < 200 and s[5] < 200]
-        self.assertTrue(painted and painted[0] < 5, "her face never showed\n" + trace)
+        # The trace shows where the face changed, from just before it showed.
+        start = max(0, painted[0] - 3) if painted else max(0, len(samples) - 20)
+        trace = "\n".join("%6.3f..%6.3f s  %s %s  (%d, %d)" % s for i, s in enumerate(samples)
+                           if i >= start and (i == start or s[2:4] != samples[i - 1][2:4] or s[4] or s[5]))
+        print(trace)
+        window_seen = next((i for i, s in enumerate(samples) if s[0] >= seen - shown), len(samples))
+        self.assertTrue(painted and painted[0] - window_seen < 5, "her face never showed\n" + trace)
         samples = samples[painted[0]:]
         for s in samples:
             self.assertLess(s[4], 200, trace)

@@ -23,44 +23,52 @@ class FirstStart(e2e.TestCase):
         # Morning, whatever the machine's clock says: the greeting is then
         # the one clip without lip-sync, open for its whole talk time.
         self.s.env["TZ"] = morning_tz()
+        # Where a first start opens her: in the middle of the screen.
+        sw, sh = self.s.screen_size()
+        w, h = look.size
+        left, top = (sw - w) // 2, (sh - h) // 2
+        box = (left - 16, top - 16, left + w + 16, top + h + 16)
+
+        # Her face, followed many times a second from before she starts
+        # until ten seconds after it first shows: the greeting, then at
+        # least one blink (she rests 3 to 6 s between). The frames for
+        # people to look at are grabbed the moment the face shows them.
+        seen = {"phase": "before", "first": None}   # before, greeting, after (eyes open again), blinked
+
+        def on_sample(watch, sample):
+            if watch.painted is None:
+                return
+            before, _, eye, mouth = sample[:4]
+            before -= watch.samples[watch.painted][0]
+            if seen["first"] is None and (eye, mouth) == (0, 0):
+                seen["first"] = watch.grab(left, top, w, h)
+                shots.grab("1-start", box, grab=watch.grab)
+            if seen["phase"] == "before" and mouth == 1 and eye == 2:
+                seen["phase"] = "greeting"
+                shots.grab("2-greeting", box, grab=watch.grab)
+            elif seen["phase"] in ("before", "greeting") and mouth == 0 and eye == 0 and before > 1.5:
+                seen["phase"] = "after"
+            elif seen["phase"] == "after" and eye == 2:
+                seen["phase"] = "blinked"
+                shots.grab("3-blink", box, grab=watch.grab)
+
+        watch = j.FaceWatch(self.s, look, left, top, on_sample).start()
         nopi = self.s.launch()
         her = self.s.wait_mascot()
-        shown = time.time()
-        box = (her.left - 16, her.top - 16, her.right + 16, her.bottom + 16)
+        watched = watch.follow(10.0)
+        shown = watched[0][0]
+        first = seen["first"]
 
         with self.subTest("centred"):
-            sw, sh = self.s.screen_size()
             self.assertEqual((her.width, her.height), look.size)
-            self.assertEqual((her.left, her.top), ((sw - her.width) // 2, (sh - her.height) // 2))
+            self.assertEqual((her.left, her.top), (left, top))
 
-        # Her face, followed many times a second for ten seconds: the
-        # greeting, then at least one blink (she rests 3 to 6 s between).
+        # Her first frame may reach the display a moment after her window
+        # shows; from then on her face shows her own pictures.
         samples = []       # (taken after, taken before, eye, mouth), seconds since shown
-        phase = "before"   # before, greeting, after (eyes open again), blinked
-        first = None       # her whole window as first painted
-        while time.time() - shown < 10.0:
-            before = time.time() - shown
-            eye, mouth, eye_d, mouth_d = look.face(self.s, her)
-            after = time.time() - shown
-            # Her first frame may reach the display a moment after her
-            # window shows; from then on her face shows her own pictures.
-            if not samples and max(eye_d, mouth_d) >= 200 and after < 5.0:
-                continue
+        for before, after, eye, mouth, eye_d, mouth_d in watched:
             self.assertLess(max(eye_d, mouth_d), 200, "her face shows a picture of hers")
-            samples.append((before, after, eye, mouth))
-            if first is None and (eye, mouth) == (0, 0):
-                first = self.s.grab(her.left, her.top, her.width, her.height)
-                shots.grab("1-start", box)
-            # The frames for people to look at, grabbed the moment the face
-            # shows them.
-            if phase == "before" and mouth == 1 and eye == 2:
-                phase = "greeting"
-                shots.grab("2-greeting", box)
-            elif phase in ("before", "greeting") and mouth == 0 and eye == 0 and before > 1.5:
-                phase = "after"
-            elif phase == "after" and eye == 2:
-                phase = "blinked"
-                shots.grab("3-blink", box)
+            samples.append((before - shown, after - shown, eye, mouth))
         sounds = self.s.sound_events()
         changes = [s for i, s in enumerate(samples) if i == 0 or s[2:] != samples[i - 1][2:]]
         summary = "\n".join("%6.3f..%6.3f  eyes %-11s mouth %s" % (a, b, EYES[e], MOUTHS[m])

@@ -4,7 +4,7 @@ import nopi_e2e as e2e
 
 # Model 0's anchor offset: the anchor is this far right of her window's left
 # and this far above its bottom.
-ANCHOR_OFFSET = (2, 11)
+ANCHOR_OFFSET = e2e.MODELS[0]["anchor_offset"]
 
 
 def expected_ini(left, top, height):

@@ -25,13 +25,11 @@ ANCHOR = (620, 600)
 MARGIN = 16
 PICKED = 0x00C890FA     # (250, 144, 200), a pink of the palette's hue field
 
-# model, colour, file name stem; the eye and mouth rectangles and the cloth's.
-MODELS = {
-    0: dict(size=(150, 99), anchor_offset=(2, 11), eye=((45, 18), (24, 9)),
-            mouth=((51, 27), (14, 4)), cloth=((22, 27), (47, 60))),
-    1: dict(size=(158, 126), anchor_offset=(11, 27), eye=((44, 15), (21, 9)),
-            mouth=((51, 24), (11, 4)), cloth=((37, 29), (43, 59))),
-}
+# Per model: its size and anchor offset, and the eye, mouth and cloth
+# rectangles as (position, size).
+MODELS = {n: dict(size=g["size"], anchor_offset=g["anchor_offset"], eye=(g["eye_pos"], g["eye_size"]),
+                  mouth=(g["mouth_pos"], g["mouth_size"]), cloth=(g["cloth_pos"], g["cloth_size"]))
+          for n, g in e2e.MODELS.items()}
 CASES = [
     (0, 10843246, "model0-default"),
     (0, PICKED, "model0-picked"),

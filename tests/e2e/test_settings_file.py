@@ -10,7 +10,7 @@ import nopi_e2e as e2e
 
 # Per model: window size and anchor offset (right of the left edge, above
 # the bottom edge).
-MODELS = {0: ((150, 99), (2, 11)), 1: ((158, 126), (11, 27))}
+MODELS = {n: (g["size"], g["anchor_offset"]) for n, g in e2e.MODELS.items()}
 
 SEVEN = ("NopiModel = %d\r\nClothColor = %d\r\nVoiceDist = %d\r\nAwayTime = %d\r\n"
          "Snap = %d\r\nWinX = %d\r\nWinY = %d\r\n")

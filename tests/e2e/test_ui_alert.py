@@ -4,32 +4,17 @@ it."""
 
 import time
 
+import journey as j
 import nopi_e2e as e2e
-
-DOUBLE_CLICK_TIME = 0.6
-SET_ALERT, NO_ALERT, PICKER = 17, 18, 16
+from journey import NO_ALERT, PICKER, SET_ALERT
 
 
 class Alert(e2e.TestCase):
-    last_tray_click = 0.0
-
-    def open_tray_menu(self):
-        time.sleep(max(0.0, self.last_tray_click + DOUBLE_CLICK_TIME - time.time()))
-        self.s.click_tray()
-        self.last_tray_click = time.time()
-        return self.s.wait_menu()
-
     def open_dialog(self, item):
-        self.open_tray_menu()
-        self.s.choose(item)
-        dialog = self.s.wait_window(cls=e2e.MASCOT_CLASS, title="Nopi Alert", visible=True)
-        return dialog, {c.id: c for c in self.s.controls(dialog.hwnd)}
+        return j.open_alert(self.s, item)
 
     def picker(self, control):
-        a = self.s.probe.call("datetime", control.hwnd)
-        v = dict(zip(("year", "month", "day", "hour", "minute", "second"), a["time"]))
-        v["text"] = a["text"]
-        return v
+        return j.picker(self.s, control)
 
     def test_set_refused_then_taken_then_cleared(self):
         nopi = self.s.launch()
@@ -64,7 +49,7 @@ class Alert(e2e.TestCase):
                 lambda v: v if v["minute"] == (now.tm_min + 1) % 60 else None)(self.picker(p)), 5)
             self.s.click(*controls[SET_ALERT].center)
             e2e.wait_for("the dialog to close", lambda: self.s.window(dialog.hwnd) is None, 5)
-            items = [i.text for i in self.open_tray_menu()]
+            items = [i.text for i in self.s.open_tray_menu()]
             want = "> %02d:%02d %02d.%02d.%02d" % (ahead["hour"], ahead["minute"], ahead["day"],
                                                    ahead["month"], ahead["year"] % 100)
             self.assertEqual(items[3:5], ["Stop Alert", want])
@@ -79,27 +64,24 @@ class Alert(e2e.TestCase):
         with self.subTest("No Alert clears it"):
             self.s.click(*controls[NO_ALERT].center)
             e2e.wait_for("the dialog to close", lambda: self.s.window(dialog.hwnd) is None, 5)
-            items = [i.text for i in self.open_tray_menu()]
+            items = [i.text for i in self.s.open_tray_menu()]
             self.assertEqual(items[3], "Set Alert")
             self.assertEqual(len(items), 8)
-            self.s.keys("escape")
+            self.s.close_menu()
 
         with self.subTest("the close box changes nothing"):
-            time.sleep(0.3)
             dialog, controls = self.open_dialog("Set Alert")
             self.s.close_window(dialog.hwnd)
             e2e.wait_for("the dialog to close", lambda: self.s.window(dialog.hwnd) is None, 5)
-            self.assertEqual(len(self.open_tray_menu()), 8)
-            self.s.keys("escape")
+            self.assertEqual(len(self.s.open_tray_menu()), 8)
+            self.s.close_menu()
 
-        time.sleep(0.3)
-        self.open_tray_menu()
-        self.s.choose("Quit")
+        self.s.quit_from_tray()
         self.assertEqual(nopi.wait(15), 0)
 
     def open_dialog_from_menu(self):
         dialog = self.s.wait_window(cls=e2e.MASCOT_CLASS, title="Nopi Alert", visible=True)
-        return dialog, {c.id: c for c in self.s.controls(dialog.hwnd)}
+        return dialog, j.controls(self.s, dialog)
 
 
 if __name__ == "__main__":

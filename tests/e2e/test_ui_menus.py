@@ -5,7 +5,6 @@ her folder is."""
 
 import os
 import shutil
-import time
 
 import nopi_e2e as e2e
 
@@ -21,51 +20,23 @@ def marks(items):
     return {i.text: i.checked for i in items if i.text in ("Mute Nopi", "Fight Mode")}
 
 
-# Two presses on the tray icon closer together than this make a double
-# click, which opens nothing.
-DOUBLE_CLICK_TIME = 0.6
-
-
 class Menus(e2e.TestCase):
-    last_tray_click = 0.0
-
-    def open_tray_menu(self, button="left"):
-        time.sleep(max(0.0, self.last_tray_click + DOUBLE_CLICK_TIME - time.time()))
-        self.s.click_tray(button=button)
-        self.last_tray_click = time.time()
-        return self.s.wait_menu()
-
-    def open_mascot_menu(self, her):
-        # Held down on her, the secondary button opens her short menu.
-        x, y = her.center
-        self.s.press(x, y, "right")
-        items = self.s.wait_menu()
-        self.s.release(x, y, "right")
-        return items
-
-    def quit(self):
-        self.open_tray_menu()
-        self.s.choose("Quit")
-
-    def close_menu(self):
-        self.s.keys("escape")
-        e2e.wait_for("the menu to close", lambda: not self.s.menus(), 15)
-
     def test_tray_and_mascot_menus_share_their_marks(self):
         nopi = self.s.launch()
         her = self.s.wait_mascot()
 
         for button in ("left", "right"):
             with self.subTest("the tray icon opens the full menu", button=button):
-                items = self.open_tray_menu(button)
+                items = self.s.open_tray_menu(button)
                 self.assertEqual(layout(items), TRAY_LAYOUT)
                 self.assertEqual(marks(items), {"Mute Nopi": False, "Fight Mode": False})
-                self.close_menu()
+                self.s.close_menu()
 
         with self.subTest("her short menu"):
-            items = self.open_mascot_menu(her)
+            # Held down on her, the secondary button opens her short menu.
+            items = self.s.open_mascot_menu(her.center)
             self.assertEqual(layout(items), ["Mute Nopi", "Fight Mode"])
-            self.close_menu()
+            self.s.close_menu()
 
         # Each toggle, chosen from either menu, shows in both; choosing it
         # again takes the mark away in both.
@@ -78,17 +49,17 @@ class Menus(e2e.TestCase):
         for where, item, want in steps:
             with self.subTest(where=where, item=item):
                 if where == "tray":
-                    self.open_tray_menu()
+                    self.s.open_tray_menu()
                 else:
-                    self.open_mascot_menu(self.s.wait_mascot())
+                    self.s.open_mascot_menu()
                 self.s.choose(item)
                 e2e.wait_for("the menu to close", lambda: not self.s.menus(), 15)
-                self.assertEqual(marks(self.open_tray_menu()), want)
-                self.close_menu()
-                self.assertEqual(marks(self.open_mascot_menu(self.s.wait_mascot())), want)
-                self.close_menu()
+                self.assertEqual(marks(self.s.open_tray_menu()), want)
+                self.s.close_menu()
+                self.assertEqual(marks(self.s.open_mascot_menu()), want)
+                self.s.close_menu()
 
-        self.quit()
+        self.s.quit_from_tray()
         self.assertEqual(nopi.wait(15), 0)
 
     def test_about_shows_and_its_close_box_hides_it(self):
@@ -98,7 +69,7 @@ class Menus(e2e.TestCase):
         self.assertIsNotNone(about)
         self.assertFalse(about.visible, "hidden until asked for")
 
-        self.open_tray_menu()
+        self.s.open_tray_menu()
         self.s.choose("About")
         about = e2e.wait_for("the About window", lambda: (
             lambda w: w if w and w.visible else None)(self.s.about_window()), 15)
@@ -113,7 +84,7 @@ class Menus(e2e.TestCase):
         self.s.close_window(about.hwnd)
         e2e.wait_for("the About window hidden", lambda: not self.s.window(about.hwnd).visible, 15)
         self.assertIsNotNone(self.s.window(about.hwnd), "hidden, not destroyed")
-        self.open_tray_menu()
+        self.s.open_tray_menu()
         self.s.choose("About")
         again = e2e.wait_for("the About window again", lambda: (
             lambda w: w if w.visible else None)(self.s.window(about.hwnd)), 15)
@@ -124,7 +95,7 @@ class Menus(e2e.TestCase):
         self.s.click(*close_box)
         e2e.wait_for("the close box to hide it", lambda: not self.s.window(about.hwnd).visible, 15)
 
-        self.quit()
+        self.s.quit_from_tray()
         self.assertEqual(nopi.wait(15), 0)
 
 

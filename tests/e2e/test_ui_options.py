@@ -3,13 +3,9 @@ belong, the palette beside it and following it, the colour under the pointer
 shown on her at once, Cancel undoing that, and Save storing it all, writing
 the Run value and changing her model around the same anchor point."""
 
-import time
-
 import journey
 import nopi_e2e as e2e
-
-DOUBLE_CLICK_TIME = 0.6
-RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+from journey import RUN_KEY
 
 # number: (x, y, width, height, text) in the dialog's client area; a
 # height of None for the drop-down lists, whose closed height is the system's.
@@ -29,8 +25,7 @@ LAYOUT = {
     15: (130, 190, 60, 20, "Cancel"),
 }
 CREATION_ORDER = [3, 2, 7, 5, 4, 9, 8, 11, 10, 12, 13, 14, 15]
-ANCHOR_OFFSET = {0: (2, 11), 1: (11, 27)}
-CLOTH_POS = {0: (22, 27)}
+KNEELS, SITS = e2e.MODELS[0], e2e.MODELS[1]
 
 
 def true_colour_spot(look):
@@ -50,21 +45,9 @@ def client_origin(w):
 
 
 class Options(e2e.TestCase):
-    last_tray_click = 0.0
-
-    def open_tray_menu(self):
-        time.sleep(max(0.0, self.last_tray_click + DOUBLE_CLICK_TIME - time.time()))
-        self.s.click_tray()
-        self.last_tray_click = time.time()
-        return self.s.wait_menu()
-
     def open_options(self):
-        self.open_tray_menu()
-        self.s.choose("Options")
-        dialog = self.s.wait_window(cls=e2e.MASCOT_CLASS, title="Nopi Options", visible=True)
         # Out of her way, so that she shows beside it.
-        dialog = self.s.place_window(dialog.hwnd, 40, 300)
-        return dialog, {c.id: c for c in self.s.controls(dialog.hwnd)}
+        return journey.open_options(self.s, place=(40, 300))
 
     def check(self, dialog, number):
         return {c.id: c for c in self.s.controls(dialog.hwnd)}[number].check
@@ -93,8 +76,7 @@ class Options(e2e.TestCase):
         return spot
 
     def palette(self, dialog):
-        return self.s.find_window(cls=e2e.MASCOT_CLASS, visible=True,
-                                  where=lambda w: w.owner == dialog.hwnd and w.client == (104, 104))
+        return journey.palette(self.s, dialog)
 
     def test_layout_preview_and_cancel(self):
         nopi = self.s.launch()
@@ -122,7 +104,7 @@ class Options(e2e.TestCase):
             self.assertEqual(tab_stops, [n for n in CREATION_ORDER if n in (2, 4, 8, 10, 12, 13, 14, 15)])
 
         cloth = true_colour_spot(journey.Look(0))
-        cloth = (her.left + CLOTH_POS[0][0] + cloth[0], her.top + CLOTH_POS[0][1] + cloth[1])
+        cloth = (her.left + KNEELS["cloth_pos"][0] + cloth[0], her.top + KNEELS["cloth_pos"][1] + cloth[1])
         before = self.rgb(*cloth)
 
         # The palette opens beside the dialog and follows it.
@@ -165,8 +147,7 @@ class Options(e2e.TestCase):
         e2e.wait_for("her colour restored", lambda: self.rgb(*cloth) == before, 15)
         self.assertIsNone(self.s.ini_bytes(), "Cancel writes nothing")
 
-        self.open_tray_menu()
-        self.s.choose("Quit")
+        self.s.quit_from_tray()
         self.assertEqual(nopi.wait(15), 0)
 
     def test_save_stores_settings_run_value_and_model(self):
@@ -174,7 +155,7 @@ class Options(e2e.TestCase):
         self.s.write_ini({"WinX": anchor[0], "WinY": anchor[1]})
         nopi = self.s.launch()
         her = self.s.wait_mascot()
-        self.assertEqual((her.left + ANCHOR_OFFSET[0][0], her.bottom - ANCHOR_OFFSET[0][1]), anchor)
+        self.assertEqual((her.left + KNEELS["anchor_offset"][0], her.bottom - KNEELS["anchor_offset"][1]), anchor)
         dialog, controls = self.open_options()
 
         self.s.click(*controls[4].center)
@@ -194,10 +175,10 @@ class Options(e2e.TestCase):
 
         with self.subTest("the other model stands on the same anchor point"):
             sits = e2e.wait_for("her other model", lambda: (
-                lambda w: w if w and (w.width, w.height) == (158, 126) else None)(
+                lambda w: w if w and (w.width, w.height) == SITS["size"] else None)(
                     self.s.find_window(cls=e2e.MASCOT_CLASS, exstyle=e2e.WS_EX_LAYERED)), 15)
             self.assertTrue(sits.visible)
-            self.assertEqual((sits.left + ANCHOR_OFFSET[1][0], sits.bottom - ANCHOR_OFFSET[1][1]), anchor)
+            self.assertEqual((sits.left + SITS["anchor_offset"][0], sits.bottom - SITS["anchor_offset"][1]), anchor)
 
         with self.subTest("Nopi.ini"):
             ini = e2e.wait_for("Nopi.ini", self.s.ini, 15)
@@ -222,8 +203,7 @@ class Options(e2e.TestCase):
             e2e.wait_for("the dialog to close", lambda: self.s.window(dialog.hwnd) is None, 15)
             e2e.wait_for("the Run value gone", lambda: "Nopi" not in self.s.reg_query(RUN_KEY, "Nopi"), 10)
 
-        self.open_tray_menu()
-        self.s.choose("Quit")
+        self.s.quit_from_tray()
         self.assertEqual(nopi.wait(15), 0)
 
 
