@@ -11,18 +11,24 @@ the Wine programs in the test harness's sessions (tests/harness/winesession.py)
 and prints one table. Each figure is the median over repeated runs; each ratio is taken
 between two programs measured in the same run, and its median is reported.
 
-  1. Idle: CPU time of Nopi.exe and of the wineserver it drives over a minute
-     without input, against bench_floor.exe (only the system calls of a pass
-     and the 5 ms sleep) and, for context, the same floor with one layered
-     window shown. All three run at the same time, each in a harness session
-     of its own (display, prefix, wineserver), rotating from run to run.
+  1. Idle: the CPU time of every process of a session over a minute
+     without input, for Nopi.exe, Nopi.exe sitting on a window that she
+     follows, bench_floor.exe (only the system calls of a pass and the 5 ms
+     sleep) and the same floor with one layered window shown. All four run
+     at the same time, each in a harness session of its own (display,
+     prefix, wineserver, a sound card that plays at a card's pace), rotating
+     from run to run. Counted per session: the Windows program, its
+     wineserver, the prefix's other Wine processes, the X server with its
+     compositor, and apart from those the sound sink.
   2. Start-up: from the process's start to its first frame on screen, as the
      X server shows it (bench_frameprobe), against bench_minwin.exe, which
      opens one layered window and pushes one frame of the same size.
   3. One frame: ComposeFrame alone, per model, median of 2,000 frames
-     (bench_frame.exe), and its share of the 5 ms pass.
-  4. Memory: the peak working set (VmHWM of the Windows process) of Nopi and
-     of the floor, from the idle runs, and the size of Nopi.exe.
+     (bench_frame.exe), against the bare UpdateLayeredWindow push of a
+     finished picture of the same size.
+  4. Memory: the private memory and the proportional set (PSS) of the
+     Windows process at the end of each idle run, beside its peak resident
+     size, and the size of Nopi.exe.
   5. The portable steps alone: instructions per pass counted by callgrind
      in bench_passes, natively, over the benchmark's stand-in system.
 """
@@ -53,11 +59,13 @@ AFTER_KILL_S = 3.0
 # --nopi: another build of Nopi.exe to measure in place of the tree's own.
 NOPI_EXE = None
 
+# Idle and memory are held against the floor with one window: a window is
+# the least that any program of this design shows.
 GOALS = {
-    "idle_ratio": 1.15,
+    "idle_ratio": 1.10,
     "startup_ratio": 1.5,
-    "frame_share": 0.06,
-    "ws_extra_mb": 4.0,
+    "frame_ratio": 1.25,
+    "private_extra_mb": 4.0,
     "exe_bytes": 1024 * 1024,
     "idle_pass_ir": 1500,
 }
@@ -83,13 +91,13 @@ def build(out, jobs):
     run(["cmake", "-S", SOURCE, "-B", native, "-DCMAKE_BUILD_TYPE=Release", "-DNOPI_CROSS=OFF",
          "-DNOPI_BENCH=ON"], **quiet)
     run(["cmake", "--build", native, "-j%d" % jobs, "--target", "bench_passes",
-         "bench_frameprobe"], **quiet)
+         "bench_frameprobe", "nopi_card_pcm"], **quiet)
     log("building the cross tree in %s" % win)
     run(["cmake", "-S", SOURCE, "-B", win, "-DCMAKE_BUILD_TYPE=Release", "-DNOPI_BENCH=ON",
          "-DCMAKE_TOOLCHAIN_FILE=%s" % os.path.join(SOURCE, "cmake", "mingw-w64-x86_64.cmake")],
         **quiet)
     run(["cmake", "--build", win, "-j%d" % jobs, "--target", "Nopi", "bench_floor",
-         "bench_minwin", "bench_frame"], **quiet)
+         "bench_minwin", "bench_frame", "probe"], **quiet)
     return native, win
 
 
@@ -101,6 +109,73 @@ def proc_cpu_ms(pid):
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) * 1000.0 / CLK_TCK
+
+
+def proc_children_cpu_ms(pid):
+    """cutime + cstime: what the children it has reaped used, in ms."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[13]) + int(fields[14])) * 1000.0 / CLK_TCK
+
+
+def proc_memory_kb(pid):
+    """(private, pss) in KB from smaps_rollup: the pages that are the
+    process's alone, and its share of all it maps. Resident size counts in
+    full every page of the DLLs that every Wine process maps alike."""
+    private = pss = 0
+    with open("/proc/%d/smaps_rollup" % pid) as f:
+        for line in f:
+            key = line.split(":")[0]
+            if key in ("Private_Clean", "Private_Dirty", "SwapPss"):
+                private += int(line.split()[1])
+            if key == "Pss":
+                pss = int(line.split()[1])
+    return private, pss
+
+
+def proc_cmdline(pid):
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            return f.read().replace(b"\0", b" ").decode(errors="replace")
+    except OSError:
+        return ""
+
+
+def session_cpu_ms(prefix, program, exclude=()):
+    """The CPU time every process of one session has used so far, by part:
+    the Windows program, its wineserver, the prefix's other Wine processes
+    (explorer, services and the like), the X server and compositor of its
+    display, and the sound sink, which is the harness's and no part of hers.
+    Nothing outside the session counts. A sink that ended on the way (the
+    program reaps it) is in the program's reaped children."""
+    parts = {"program": 0.0, "server": 0.0, "wine": 0.0, "x": 0.0, "sink": 0.0}
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        pid = int(name)
+        if pid in exclude or proc_env(pid, "WINEPREFIX") != prefix.path:
+            continue
+        try:
+            with open("/proc/%d/comm" % pid) as f:
+                comm = f.read().strip()
+            cpu = proc_cpu_ms(pid)
+            if pid == program:
+                parts["program"] += cpu
+                parts["sink"] += proc_children_cpu_ms(pid)
+            elif comm.startswith("wineserver"):
+                parts["server"] += cpu
+            elif "soundsink.py" in proc_cmdline(pid):
+                parts["sink"] += cpu
+            else:
+                parts["wine"] += cpu
+        except OSError:
+            continue
+    for pid in prefix.session.display.pids():
+        try:
+            parts["x"] += proc_cpu_ms(pid)
+        except OSError:
+            pass
+    return parts
 
 
 def proc_status_kb(pid, key):
@@ -199,13 +274,14 @@ import winesession  # noqa: E402
 
 class Prefix:
     """One harness session (its own Xvfb with xcompmgr, a prefix cloned from
-    the build tree's template, a HOME whose sound goes to a sink that takes
-    it in real time) with a persistent wineserver, so that every measured
+    the build tree's template, a HOME whose sound goes to the harness's
+    sound card, which plays at a card's pace into a sink) with a persistent
+    wineserver, so that every measured
     program finds the server ready and the same one is there to be measured
     from start to end."""
 
-    def __init__(self, name):
-        self.session = winesession.Session(name=name).start()
+    def __init__(self, name, card):
+        self.session = winesession.Session(name=name, card=card).start()
         self.env = self.session.env
         self.path = self.session.prefix
         run(["wineserver", "-p"], env=self.env, timeout=60, check=False,
@@ -266,47 +342,99 @@ def windows_pid(popen, exe, prefix, timeout=20):
 # ---------------------------------------------------------------------------
 # 1 and 4: idle CPU and the peak working set
 
-def idle_runs(prefixes, win, reps, seconds, settle):
-    """Nopi, the floor and the floor with one window run at the same time,
-    each in a session of its own; the sessions rotate from run to run."""
+# What counts: her process, its wineserver and the display's X server with
+# its compositor, which draw what she pushes. The prefix's other Wine
+# processes (services, winedevice, explorer) are reported beside it: they
+# cost the same with or without her (one winedevice.exe alone polls at
+# about 2.4 % of a core here), and counted in they would only dilute
+# every ratio.
+IDLE_PARTS = ("program", "server", "x")
+
+
+# The window she sits on in the snapping case: left, top, width, height.
+FOLLOWED = (300, 300, 600, 400)
+
+
+def snapping_copy(nopi_exe, workdir):
+    """A folder of her own for the snapping case: the same exe beside a
+    Nopi.ini that says she sits on the window in front."""
+    d = os.path.join(workdir, "snapping")
+    os.makedirs(d, exist_ok=True)
+    shutil.copy2(nopi_exe, os.path.join(d, "Nopi.exe"))
+    with open(os.path.join(d, "Nopi.ini"), "wb") as f:
+        f.write(b"Snap = 1\r\n")
+    return d
+
+
+def idle_runs(prefixes, win, reps, seconds, settle, workdir):
+    """Nopi, Nopi sitting on a window, the floor and the floor with one
+    window run at the same time, each in a session of its own; the sessions
+    rotate from run to run. For the snapping case another program's plain
+    window (the e2e tests' probe.exe) is opened first in her session, the
+    window in front that she then sits on and follows; its own CPU is not
+    hers."""
+    nopi_exe = NOPI_EXE or os.path.join(win, "Nopi.exe")
+    snap_dir = snapping_copy(nopi_exe, workdir)
     floor_exe = os.path.join(win, "bench_floor.exe")
-    programs = [("nopi", [NOPI_EXE or os.path.join(win, "Nopi.exe")]),
-                ("floor", [floor_exe]),
-                ("window", [floor_exe, "window"])]
+    programs = [("nopi", [nopi_exe], win),
+                ("snapping", [os.path.join(snap_dir, "Nopi.exe")], snap_dir),
+                ("floor", [floor_exe], win),
+                ("window", [floor_exe, "window"], win)]
     results = []
     for r in range(reps):
         launched = []
+        others = {}
         try:
-            for i, (name, args) in enumerate(programs):
+            for i, (name, args, cwd) in enumerate(programs):
                 prefix = prefixes[(i + r) % len(prefixes)]
-                launched.append((name, prefix, prefix.popen(args, win), args[0]))
-            pids = {name: windows_pid(p, exe, prefix) for name, prefix, p, exe in launched}
+                if name == "snapping":
+                    probe = os.path.join(win, "probe.exe")
+                    other = prefix.popen([probe, "open"] + [str(v) for v in FOLLOWED] + ["Other"],
+                                         win)
+                    launched.append((None, prefix, other, probe))
+                    others[name] = {windows_pid(other, probe, prefix)}
+                    time.sleep(2)
+                launched.append((name, prefix, prefix.popen(args, cwd), args[0]))
+            pids = {name: windows_pid(p, exe, prefix) for name, prefix, p, exe in launched if name}
+            where = {name: prefix for name, prefix, _, _ in launched if name}
+            # Her showing took the foreground; a click into the other window
+            # gives it back, as a user does, and she sits on it.
+            time.sleep(3)
+            x, y, w, h = FOLLOWED
+            run(["wine", os.path.join(win, "probe.exe"), "click", str(x + w // 2),
+                 str(y + h * 3 // 4)], env=where["snapping"].env, stdin=subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
             time.sleep(settle)
-            servers = {name: prefix.server_pid() for name, prefix, _, _ in launched}
-            before = {n: (proc_cpu_ms(pids[n]), proc_cpu_ms(servers[n])) for n in pids}
+            before = {n: session_cpu_ms(where[n], pids[n], others.get(n, ())) for n in pids}
             time.sleep(seconds)
-            after = {n: (proc_cpu_ms(pids[n]), proc_cpu_ms(servers[n])) for n in pids}
+            after = {n: session_cpu_ms(where[n], pids[n], others.get(n, ())) for n in pids}
             row = {}
             for n in pids:
-                row[n + "_proc"] = after[n][0] - before[n][0]
-                row[n + "_server"] = after[n][1] - before[n][1]
-                row[n] = row[n + "_proc"] + row[n + "_server"]
+                for part in IDLE_PARTS + ("wine", "sink"):
+                    row[n + "_" + part] = after[n][part] - before[n][part]
+                row[n] = sum(row[n + "_" + part] for part in IDLE_PARTS)
                 row[n + "_hwm_kb"] = proc_status_kb(pids[n], "VmHWM")
+                row[n + "_private_kb"], row[n + "_pss_kb"] = proc_memory_kb(pids[n])
         finally:
             for _, _, p, _ in launched:
                 end_popen(p)
-        row["ratio"] = row["nopi"] / row["floor"] if row["floor"] > 0 else float("inf")
-        row["window_ratio"] = row["window"] / row["floor"] if row["floor"] > 0 else float("inf")
-        log("idle run %d/%d: Nopi %.0f ms (+%.0f server), floor %.0f ms (+%.0f server), "
-            "floor with a window %.0f ms (+%.0f server); ratio %.3f (window %.3f); "
-            "peak working set %.1f / %.1f / %.1f MB"
-            % (r + 1, reps, row["nopi_proc"], row["nopi_server"], row["floor_proc"],
-               row["floor_server"], row["window_proc"], row["window_server"], row["ratio"],
-               row["window_ratio"], row["nopi_hwm_kb"] / 1024.0, row["floor_hwm_kb"] / 1024.0,
-               row["window_hwm_kb"] / 1024.0))
+        for n in pids:
+            row[n + "_ratio"] = row[n] / row["window"] if row["window"] > 0 else float("inf")
+        log("idle run %d/%d (%s): %s" % (r + 1, reps, load(), "; ".join(
+            "%s %.0f ms (%s; other Wine %.0f, sink %.0f), %.2fx, private %.1f MB"
+            % (n, row[n], " + ".join("%.0f" % row[n + "_" + p] for p in IDLE_PARTS),
+               row[n + "_wine"], row[n + "_sink"], row[n + "_ratio"],
+               row[n + "_private_kb"] / 1024.0)
+            for n in pids)))
         results.append(row)
         time.sleep(1)
     return results
+
+
+def load():
+    """The machine's load average, for the log: the benchmark shares it."""
+    with open("/proc/loadavg") as f:
+        return "load %s" % " ".join(f.read().split()[:3])
 
 
 # ---------------------------------------------------------------------------
@@ -453,11 +581,15 @@ def machine():
     commit = subprocess.run(["git", "-C", SOURCE, "rev-parse", "--short", "HEAD"],
                             capture_output=True, text=True).stdout.strip()
     return {"nproc": os.cpu_count(), "cpu": cpu, "wine": wine, "kernel": platform.release(),
-            "commit": commit, "date": datetime.date.today().isoformat()}
+            "commit": commit, "date": datetime.date.today().isoformat(), "load": load()[5:]}
 
 
 def verdict(ok):
     return "met" if ok else "**missed**"
+
+
+NAMES = {"nopi": "Nopi", "snapping": "Nopi on a window she follows", "floor": "the floor",
+         "window": "the floor with one window"}
 
 
 def table(res, args):
@@ -465,22 +597,24 @@ def table(res, args):
     add = rows.append
     if "idle" in res:
         idle = res["idle"]
-        n, f, ratio = med([r["nopi"] for r in idle]), med([r["floor"] for r in idle]), \
-            med([r["ratio"] for r in idle])
         secs = args.idle_seconds
-        add(("1. Idle CPU over %d s, process + wineserver" % secs,
-             "%.0f ms (%.0f + %.0f)" % (n, med([r["nopi_proc"] for r in idle]),
-                                        med([r["nopi_server"] for r in idle])),
-             "floor %.0f ms (%.0f + %.0f)" % (f, med([r["floor_proc"] for r in idle]),
-                                             med([r["floor_server"] for r in idle])),
-             "%.2fx" % ratio, "<= %.2fx" % GOALS["idle_ratio"],
-             verdict(ratio <= GOALS["idle_ratio"])))
-        # For context: the floor with one layered window shown.
-        add(("1. Idle CPU, the floor with one window",
-             "", "%.0f ms (%.0f + %.0f)" % (med([r["window"] for r in idle]),
-                                            med([r["window_proc"] for r in idle]),
-                                            med([r["window_server"] for r in idle])),
-             "%.2fx the floor" % med([r["window_ratio"] for r in idle]), "", ""))
+
+        def cpu(n):
+            return "%.0f ms (%s)" % (med([r[n] for r in idle]), " + ".join(
+                "%.0f" % med([r[n + "_" + p] for r in idle]) for p in IDLE_PARTS))
+        w = "floor with one window %s" % cpu("window")
+        for n in ("nopi", "snapping"):
+            ratio = med([r[n + "_ratio"] for r in idle])
+            add(("1. Idle CPU over %d s, %s" % (secs, NAMES[n]), cpu(n), w, "%.2fx" % ratio,
+                 "<= %.2fx" % GOALS["idle_ratio"], verdict(ratio <= GOALS["idle_ratio"])))
+        add(("1. Idle CPU, the floor without a window", "", cpu("floor"),
+             "%.2fx" % med([r["floor_ratio"] for r in idle]), "", ""))
+        add(("1. The prefix's other Wine processes (not counted above)",
+             "%.0f ms" % med([r["nopi_wine"] for r in idle]),
+             "floor with one window %.0f ms" % med([r["window_wine"] for r in idle]), "", "", ""))
+        add(("1. The sound sink's CPU (the harness's, not counted above)",
+             "%.0f ms" % med([r["nopi_sink"] for r in idle]),
+             "floor with one window %.0f ms" % med([r["window_sink"] for r in idle]), "", "", ""))
     if "startup" in res:
         st = res["startup"]
         ratio = med([r["ratio"] for r in st])
@@ -494,26 +628,28 @@ def table(res, args):
             us = med([r[model][0] for r in res["frame"]])
             p90 = med([r[model][1] for r in res["frame"]])
             push = med([r[model][2] for r in res["frame"]])
-            share = us / (PASS_MS * 1000.0)
+            ratio = med([r[model][0] / r[model][2] for r in res["frame"]])
             add(("3. ComposeFrame, model %d" % model, "%.0f us (p90 %.0f)" % (us, p90),
-                 "bare push %.0f us (%.1f %%)" % (push, push / (PASS_MS * 10.0)),
-                 "%.1f %% of 5 ms" % (share * 100), "<= 6 %",
-                 verdict(share <= GOALS["frame_share"])))
+                 "bare push %.0f us" % push, "%.2fx (%.0f %% of 5 ms)" % (ratio, us / 50.0),
+                 "<= %.2fx" % GOALS["frame_ratio"], verdict(ratio <= GOALS["frame_ratio"])))
     if "idle" in res:
-        nw = med([r["nopi_hwm_kb"] for r in res["idle"]]) / 1024.0
-        fw = med([r["floor_hwm_kb"] for r in res["idle"]]) / 1024.0
-        ww = med([r["window_hwm_kb"] for r in res["idle"]]) / 1024.0
-        add(("4. Peak working set", "%.1f MB" % nw, "floor %.1f MB" % fw,
-             "%+.1f MB" % (nw - fw), "<= +4 MB", verdict(nw - fw <= GOALS["ws_extra_mb"])))
-        add(("4. Peak working set, the floor with one window", "", "%.1f MB" % ww,
-             "%+.1f MB over the floor" % (ww - fw), "", ""))
-    if "startup" in res:
-        # For context only: what one layered window costs by itself, and
-        # Nopi at the moment her first frame is up.
-        mw = med([r["minimal_hwm_kb"] for r in res["startup"]]) / 1024.0
-        nw0 = med([r["nopi_hwm_kb"] for r in res["startup"]]) / 1024.0
-        add(("4. Working set at the first frame", "%.1f MB" % nw0,
-             "minimal window %.1f MB" % mw, "%+.1f MB" % (nw0 - mw), "", ""))
+        idle = res["idle"]
+
+        def mb(n, key):
+            return med([r["%s_%s_kb" % (n, key)] for r in idle]) / 1024.0
+        for n in ("nopi", "snapping"):
+            extra = med([(r[n + "_private_kb"] - r["window_private_kb"]) / 1024.0 for r in idle])
+            add(("4. Private memory (PSS), %s" % NAMES[n],
+                 "%.1f MB (%.1f)" % (mb(n, "private"), mb(n, "pss")),
+                 "floor with one window %.1f MB (%.1f)" % (mb("window", "private"),
+                                                           mb("window", "pss")),
+                 "%+.1f MB" % extra, "<= +%.0f MB" % GOALS["private_extra_mb"],
+                 verdict(extra <= GOALS["private_extra_mb"])))
+        add(("4. Private memory (PSS), the floor without a window", "",
+             "%.1f MB (%.1f)" % (mb("floor", "private"), mb("floor", "pss")), "", "", ""))
+        add(("4. Peak resident size, DLL pages shared by every Wine process included",
+             "%.1f MB" % mb("nopi", "hwm"), "floor with one window %.1f MB, without %.1f MB"
+             % (mb("window", "hwm"), mb("floor", "hwm")), "", "", ""))
     exe = os.path.getsize(NOPI_EXE or os.path.join(res["win"], "Nopi.exe"))
     add(("4. Nopi.exe, everything embedded", "%d KB" % round(exe / 1024.0), "", "",
          "<= 1024 KB", verdict(exe <= GOALS["exe_bytes"])))
@@ -530,7 +666,7 @@ def table(res, args):
              "%d frames, %d clips in %d passes" % (m["composed"], m["played"], m["passes"]),
              "", "", ""))
 
-    head = ("Measure", "Nopi", "Reference", "Ratio / share", "Goal", "")
+    head = ("Measure", "Nopi", "Reference", "Ratio", "Goal", "")
     widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(len(head))]
     line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
     out = [line(head), "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
@@ -539,7 +675,10 @@ def table(res, args):
     out.append("")
     out.append("Machine: %s CPUs, %s; %s; Linux %s. Commit %s, %s." %
                (m["nproc"], m["cpu"], m["wine"], m["kernel"], m["commit"], m["date"]))
-    out.append("Runs: idle %d x %d s, start-up %d, frames %d x 2,000 per model; medians." %
+    out.append("Load average at the start %s, at the end %s." % (m["load"], load()[5:]))
+    out.append("Runs: idle %d x %d s, start-up %d, frames %d x 2,000 per model; medians. "
+               "CPU in ms as program + wineserver + X server and compositor; ratios to the "
+               "floor with one window, taken in each run." %
                (args.idle_reps, args.idle_seconds, args.startup_reps, args.frame_reps))
     return "\n".join(out)
 
@@ -580,15 +719,16 @@ def main():
     prefixes = []
     try:
         if parts & {"idle", "startup", "frame"}:
-            for i in range(3):
-                prefixes.append(Prefix("bench-%d" % i))
+            card = winesession.card_pcm_path(native)
+            for i in range(4):
+                prefixes.append(Prefix("bench-%d" % i, card))
         if "startup" in parts:
             res["startup"] = startup_runs(prefixes[0], native, win, args.startup_reps)
         if "frame" in parts:
             res["frame"] = frame_runs(prefixes[0], win, args.frame_reps, workdir)
         if "idle" in parts:
             res["idle"] = idle_runs(prefixes, win, args.idle_reps, args.idle_seconds,
-                                    args.settle)
+                                    args.settle, workdir)
         if "callgrind" in parts:
             res["callgrind"] = callgrind_runs(native, workdir)
     finally:

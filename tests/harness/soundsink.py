@@ -1,12 +1,14 @@
 """Where a test session's sound goes: ALSA's file plugin pipes each opened
 playback stream into this program as a WAV stream.
 
-    soundsink.py LOGFILE
+    soundsink.py [--no-pace] LOGFILE
 
 It takes the stream in at the pace of its own sample rate (the pipe's back
-pressure then paces Wine's mixer as a sound card would; ALSA's null device
-alone would swallow sound many times faster than real time), and appends
-one line per 10 ms of sound that is not silent to LOGFILE:
+pressure then paces Wine's mixer; ALSA's null device alone would swallow
+sound many times faster than real time), or, with --no-pace, as fast as it
+comes, for a device that plays in real time by itself (the harness's card,
+card_pcm.c), and appends one line per 10 ms of sound that is not silent to
+LOGFILE:
 
     <wall-clock time, seconds since 1970> <peak, 0..32767> <rate> <channels>
 
@@ -74,6 +76,10 @@ def peak_of(data, width, kind):
 
 
 def main(argv):
+    pace = True
+    if argv and argv[0] == "--no-pace":
+        pace = False
+        argv = argv[1:]
     log_path = argv[0]
     f = sys.stdin.buffer
     (rate, channels, width, kind), pending = parse_header(f)
@@ -94,7 +100,7 @@ def main(argv):
                 log.flush()
             # Hold the stream to real time.
             ahead = start + frames / float(rate) - time.time()
-            if ahead > 0:
+            if pace and ahead > 0:
                 time.sleep(ahead)
             if len(data) < chunk:
                 break

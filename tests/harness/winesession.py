@@ -459,15 +459,38 @@ ASOUNDRC = """pcm.!default {
 """
 
 
+# Or a sound card: the harness's ALSA plugin (card_pcm.c) moves its pointer
+# with the clock a period at a time, so that Wine writes and mixes at its
+# own 10 ms period as on a machine with a sound card, and hands what it
+# plays to the sink as it plays it.
+ASOUNDRC_CARD = """pcm_type.nopicard { lib "%(card)s" }
+pcm.!default {
+    type nopicard
+    command "exec env -u LD_PRELOAD -u FAKETIME '%(python)s' '%(sink)s' --no-pace '%(log)s'"
+}
+"""
+
+
+def card_pcm_path(tree=None):
+    """Where a native build tree (the build's own by default) puts the card."""
+    return os.path.join(tree or build_dir(), "harness", "libasound_module_pcm_nopicard.so")
+
+
 class Session:
     """A display, a prefix, a HOME with a sound file, and a folder for the
     test's files; start() makes them, stop() removes every trace.
 
     Attributes once started: dir (the session folder), prefix, home,
     sound_log, display (Display), env (the environment for Wine).
+    card: the path of the harness's sound card (card_pcm_path()) to play
+    into in place of the pipe; NOPI_SOUND=card asks for the build's own.
     """
 
-    def __init__(self, name="test", compositor=True, screen=(1280, 1024), keep=None, wm=False):
+    def __init__(self, name="test", compositor=True, screen=(1280, 1024), keep=None, wm=False,
+                 card=None):
+        if card is None and os.environ.get("NOPI_SOUND") == "card":
+            card = card_pcm_path()
+        self.card = card
         self.name = name
         self.compositor = compositor
         self.wm = wm
@@ -489,9 +512,13 @@ class Session:
         self.home = os.path.join(self.dir, "home")
         os.makedirs(self.home)
         self.sound_log = os.path.join(self.dir, "sound.log")
+        if self.card and not os.path.isfile(self.card):
+            raise RuntimeError("no sound card %s: build its tree first (ALSA's headers, "
+                               "libasound2-dev, are needed)" % self.card)
         with open(os.path.join(self.home, ".asoundrc"), "w") as f:
-            f.write(ASOUNDRC % {"python": sys.executable, "sink": os.path.join(HERE, "soundsink.py"),
-                                "log": self.sound_log})
+            f.write((ASOUNDRC_CARD if self.card else ASOUNDRC) % {
+                "python": sys.executable, "sink": os.path.join(HERE, "soundsink.py"),
+                "log": self.sound_log, "card": self.card})
         self._start_reaper()
         try:
             clone_prefix(template, self.prefix)
