@@ -24,6 +24,7 @@ void RunPass() {
     StepMascotMenu();              // her short menu while the secondary button is held
     DispatchEvent();               // the event taken at the top of the pass
     StepSaveSettings();            // a save another program held up, tried again without waiting
+    StepSoundDevice();             // the sound device open only ahead of, during and just after a clip
     if (S.Redraw == 1) {           // compose at most one frame, and only when asked
         ComposeFrame(S.EyeFrame, S.MouthFrame);
         S.Redraw = 0;
@@ -41,6 +42,7 @@ void RunMainLoop() {
 static void ShowMenu(int32_t menu, int32_t owner) {
     S.MenuShownAt = (int32_t)(uint32_t)SysTick();
     S.MenuShown = 1;
+    OpenSoundAhead();
     SysShowMenu(menu, owner);
 }
 
@@ -121,6 +123,7 @@ static void ChooseItem(int32_t item) {
 
 static void DragAndSave() {
     if (StandsAtAnchor()) {
+        OpenSoundAhead();
         SysDragMascot();
         SaveSettings();
     }

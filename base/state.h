@@ -96,6 +96,10 @@ struct MascotState {
     int32_t SaveTries;              // tries in a row turned back, of the save or of the clean-up
     int64_t NextSaveAt;             // tick, ms: when the save or the clean-up is tried again
     int32_t TempLeft;               // flag: 1 = a Nopi.ini.new of ours may lie beside the file
+
+    // The sound device, open only while she needs it.
+    int64_t SoundEndsAt;            // tick, ms: when the audio of the last clip played has ended
+    int32_t SoundWanted;            // flag: 1 = the device was last asked to be open
 };
 
 extern MascotState S;

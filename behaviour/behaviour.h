@@ -52,3 +52,9 @@ void StartLoadingClips();
 void FinishLoadingClips();
 void PlayClip(int32_t sound);
 int32_t PanForWindowLeft(int32_t windowLeft);
+// The sound device open only while she needs it: ahead of her next clip,
+// while one sounds and a moment after; asked for on every pass, in the
+// dialogs' loops, and before a menu or a drag stops the passes.
+int32_t SoundDeviceNeeded();
+void StepSoundDevice();
+void OpenSoundAhead();

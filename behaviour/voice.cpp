@@ -48,6 +48,18 @@ int32_t PanForWindowLeft(int32_t windowLeft) {
     return pan > INT32_MAX ? INT32_MAX : pan < INT32_MIN ? INT32_MIN : (int32_t)pan;
 }
 
+// The shape of every embedded clip: stereo at 44100 samples a second.
+enum { ClipChannels = 2, ClipRate = 44100, ClipCount = 12 };
+
+// How long the clip's audio runs, from its decoded length; 0 for a number
+// without a clip.
+static int32_t AudioMs(int32_t sound) {
+    for (const ClipInfo& c : ClipCatalogue)
+        if (c.sound == sound)
+            return (int32_t)((int64_t)c.samples * 1000 / ClipRate);
+    return 0;
+}
+
 void PlayClip(int32_t sound) {
     if (sound < 0 || sound >= SoundCount)
         return;
@@ -55,6 +67,9 @@ void PlayClip(int32_t sound) {
     SysSoundPan(sound, PanForWindowLeft(SysWindowPos(MascotWindow).x));
     SysSoundPlay(sound);
     const int32_t* row = S.ClipTable[sound];
+    int64_t ends = TickAdd(SysTick(), AudioMs(sound));
+    if (ends > S.SoundEndsAt)
+        S.SoundEndsAt = ends;
     S.NextTalkAt = TickAdd(SysTick(), row[0]);
     // A clip without a schedule keeps her mouth open throughout and leaves
     // whatever the last clip's end left in place.
@@ -65,9 +80,6 @@ void PlayClip(int32_t sound) {
         S.LipStep = 0;
     }
 }
-
-// The shape of every embedded clip: stereo at 44100 samples a second.
-enum { ClipChannels = 2, ClipRate = 44100, ClipCount = 12 };
 
 // Decoding the clips is the longest step before her first frame and needs
 // nothing that the windows do, so it runs beside the steps that follow it.
@@ -134,3 +146,46 @@ void FinishLoadingClips() {
         slot.other = PcmClip();
     }
 }
+
+// The device is asked for this long before her next clip: opening it takes
+// 2 to 30 ms, more on a loaded machine, and her mouth must not open before
+// it can sound.
+constexpr int64_t SoundLeadMs = 250;
+// And kept this long after the last clip's audio has ended: the system
+// still plays out what it mixed ahead (about 75 ms under Wine), and a
+// device let go at once would cut it.
+constexpr int64_t SoundLingerMs = 300;
+
+// Whether the device must be open now. Opening and letting go happen on a
+// thread of the sound's own, never inside a pass, so they are asked for
+// ahead of every moment a clip can start: her next clip while she is not
+// muted (one overdue after a dialog or an unmute included), the whole
+// ringing of an alarm, whose clips come 2 to 3 s apart, and the second
+// before an alarm starts to ring.
+int32_t SoundDeviceNeeded() {
+    int64_t now = SysTick();
+    if (!TickDue(now, TickAdd(S.SoundEndsAt, SoundLingerMs)))
+        return 1;
+    if (S.Muted == 0 && S.Talking == 0 && S.NextTalkAt - now <= SoundLeadMs)
+        return 1;
+    if (S.AlarmRinging == 1)
+        return 1;
+    // The alarm starts on the first pass whose local time is past AlertAt.
+    if (S.AlertAt > 0 && SysLocalTime() >= S.AlertAt)
+        return 1;
+    return 0;
+}
+
+static void AskSoundDevice(int32_t open) {
+    if (open != S.SoundWanted) {
+        S.SoundWanted = open;
+        SysSoundDevice(open);
+    }
+}
+
+void StepSoundDevice() { AskSoundDevice(SoundDeviceNeeded()); }
+
+// No pass runs while a menu is open or she is dragged, and a clip that
+// comes due meanwhile starts on the first pass after: the device is opened
+// before, and the pass after lets it go again if it is not needed.
+void OpenSoundAhead() { AskSoundDevice(1); }

@@ -130,6 +130,7 @@ void SysLoadSound(int32_t, int32_t, int32_t, const int16_t*, size_t) {}
 void SysSoundVolume(int32_t, int32_t) {}
 void SysSoundPan(int32_t, int32_t) {}
 void SysSoundPlay(int32_t) { Bench.played++; }
+void SysSoundDevice(int32_t) {}
 
 int32_t SysReadSettingsFile(std::string*) { return 0; }
 int32_t SysReplaceSettingsFile(const char*, size_t) { return FileDone; }

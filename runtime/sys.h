@@ -206,6 +206,11 @@ void SysLoadSound(int32_t sound, int32_t channels, int32_t rate, const int16_t* 
 void SysSoundVolume(int32_t sound, int32_t volume);  // 0..100
 void SysSoundPan(int32_t sound, int32_t pan);        // -100..100, limited by the player
 void SysSoundPlay(int32_t sound);                    // from the start, once
+// 1: the sound device open, or opening, on a thread of the sound's own, so
+// that neither opening nor letting go ever waits in the caller; 0: let it
+// go there once every sound playing has ended. A sound played while the
+// device is closed opens it and plays as soon as it is open.
+void SysSoundDevice(int32_t open);
 
 // --- the settings file beside the executable ----------------------------
 // Reads the whole file into *text, the caller's, so that what reading took

@@ -121,6 +121,7 @@ void RunAlertDialog() {
             ClearAlert();
             end = 1;
         }
+        StepSoundDevice();   // a clip due meanwhile starts on the first pass after the dialog
         SysSleep(5);
     } while (end == 0);
     SysCloseWindow(AlertWindow);

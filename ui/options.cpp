@@ -217,6 +217,7 @@ void RunOptionsDialog() {
         if (SysWindowHandle(PaletteWindow) != 0)
             PickStep();
         Act(event);
+        StepSoundDevice();   // a clip due meanwhile starts on the first pass after the dialog
         SysSleep(10);
     } while (D.end == 0);
     // The palette goes with the dialog that owns it.

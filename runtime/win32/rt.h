@@ -65,6 +65,10 @@ HMODULE RtLoadSystemLibrary(const wchar_t* name);
 
 // --- sounds (sound_win.cpp) ---------------------------------------------
 void RtStopSound();   // frees every sound and the device
-// The buffer behind sound `number`, 0 while that sound is silent.
+// For the tests: waits until the sound's thread has handled every request,
+// then the buffer that sound `number` last played from (0 while it has
+// none), and whether the device is open.
+void RtSoundSettle();
 struct IDirectSoundBuffer;
 IDirectSoundBuffer* RtSoundBuffer(int32_t number);
+int32_t RtSoundDeviceOpen();

@@ -328,6 +328,10 @@ void SysSoundPlay(int32_t sound) {
     Fake.played.push_back(sound);
     Log("play " + N(sound));
 }
+void SysSoundDevice(int32_t open) {
+    Fake.soundDevice = open;
+    Log(open == 1 ? "sound device open" : "sound device closed");
+}
 
 // --- the settings file -------------------------------------------------------------
 

@@ -58,6 +58,7 @@ struct FakeSystem {
     int32_t soundVolume[SoundCount];
     int32_t soundPan[SoundCount];
     std::vector<int32_t> played;      // sound numbers in the order played
+    int32_t soundDevice;              // SysSoundDevice: 1 while asked to be open
     std::vector<RectI> displays;      // SysDisplayRects; one 1280 x 1024 after FakeReset
     std::vector<uint8_t> bodyAlpha;   // SysPictureAlpha: WindowWidth x WindowHeight, or empty
     int32_t settingsExists;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "assets/assets.h"
@@ -138,4 +140,88 @@ TEST(ClipDecoding, WhatCannotBeDecodedGivesNothing) {
         EXPECT_EQ(clip.channels, 0) << c.why;
         EXPECT_TRUE(clip.samples.empty()) << c.why;
     }
+}
+
+// When the sound device must be open: only ahead of, during and just after
+// a clip, so that an idle mascot keeps none open.
+TEST_F(Voice, SoundDeviceOpenOnlyAroundHerClips) {
+    const int64_t now = 1000000;
+    const int64_t NoAlert = INT64_MIN;
+    struct Case {
+        int64_t nextTalkIn;    // NextTalkAt - now
+        int32_t talking, muted, ringing;
+        int64_t alertIn;       // AlertAt - local time, s; NoAlert = none
+        int64_t soundEndsIn;   // SoundEndsAt - now
+        int32_t needed;
+        const char* why;
+    } cases[] = {
+        {10000, 0, 0, 0, NoAlert, -5000, 0, "a pause of 10 s ahead: closed"},
+        {251, 0, 0, 0, NoAlert, -5000, 0, "just beyond the lead"},
+        {250, 0, 0, 0, NoAlert, -5000, 1, "the lead: opening takes up to 30 ms"},
+        {-60000, 0, 0, 0, NoAlert, -5000, 1, "a clip overdue after a dialog or an unmute"},
+        {-60000, 0, 1, 0, NoAlert, -5000, 0, "muted: nothing starts, however overdue"},
+        {100, 1, 0, 0, NoAlert, -5000, 0, "the end of a talk time starts no sound"},
+        {10000, 1, 0, 0, NoAlert, 400, 1, "her clip sounds"},
+        {10000, 0, 0, 0, NoAlert, -300, 1, "just after its audio ended: the system still plays it out"},
+        {10000, 0, 0, 0, NoAlert, -301, 0, "and then let go"},
+        {10000, 0, 1, 0, NoAlert, 400, 1, "muted while it plays: it plays to its end"},
+        {2500, 0, 0, 1, NoAlert, -5000, 1, "ringing: clips 2 to 3 s apart, kept open"},
+        {10000, 0, 1, 0, 1, -5000, 0, "an alarm 1 s ahead: not yet"},
+        {10000, 0, 1, 0, 0, -5000, 1, "an alarm whose second has come, muted or not"},
+        {10000, 0, 1, 0, -3, -5000, 1, "one held up past its time by a menu"},
+    };
+    for (const Case& c : cases) {
+        BehaviourReset();
+        Fake.tick = now;
+        S.NextTalkAt = now + c.nextTalkIn;
+        S.Talking = c.talking;
+        S.Muted = c.muted;
+        S.AlarmRinging = c.ringing;
+        S.AlertAt = c.alertIn == NoAlert ? 0 : Fake.localTime + c.alertIn;
+        S.SoundEndsAt = now + c.soundEndsIn;
+        EXPECT_EQ(SoundDeviceNeeded(), c.needed) << c.why;
+    }
+}
+
+// Over her first minute: the device is asked for once before each clip and
+// let go after it, and it is open whenever a clip starts.
+TEST_F(Voice, SoundDeviceOpenWheneverAClipStarts) {
+    Fake.tick = 1000000;
+    S.NextTalkAt = Fake.tick + 1000;
+    S.NextBlinkAt = Fake.tick + 2000;
+    int32_t opened = 0, closed = 0, playedOpen = 0;
+    size_t seen = 0;
+    for (int32_t t = 0; t < 60000; t += 5) {
+        Fake.tick += 5;
+        RunPass();
+        for (; seen < Fake.log.size(); seen++) {
+            const std::string& line = Fake.log[seen];
+            opened += line == "sound device open";
+            closed += line == "sound device closed";
+            if (line.rfind("play ", 0) == 0)
+                playedOpen += Fake.soundDevice;
+        }
+    }
+    EXPECT_EQ((int32_t)Fake.played.size(), playedOpen) << "every clip found the device open";
+    EXPECT_GE(Fake.played.size(), 4u) << "the greeting and a clip every 10 to 15 s";
+    EXPECT_EQ(opened, (int32_t)Fake.played.size()) << "opened once for each clip";
+    EXPECT_GE(closed, opened - 1) << "and let go after each";
+}
+
+// A menu or a drag stops the passes: the device opens before it, so that a
+// clip that came due meanwhile sounds on the first pass after, and that
+// pass lets it go again when nothing is due.
+TEST_F(Voice, SoundDeviceOpensAheadOfAMenuAndGoesAfter) {
+    Fake.tick = 1000000;
+    S.NextTalkAt = Fake.tick + 60000;
+    S.NextBlinkAt = Fake.tick + 60000;
+    RunPass();
+    EXPECT_EQ(Fake.soundDevice, 0);
+    Fake.events.push_back(FakeEvent{TrayClicked, 0, 0, 0});
+    Fake.tick += 5;
+    RunPass();
+    auto menu = std::find(Fake.log.begin(), Fake.log.end(), "sound device open");
+    ASSERT_NE(menu, Fake.log.end()) << "opened for the menu";
+    EXPECT_NE(std::find(menu, Fake.log.end(), "sound device closed"), Fake.log.end())
+        << "and let go by the same pass, nothing being due";
 }

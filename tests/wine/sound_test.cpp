@@ -191,11 +191,18 @@ protected:
             GTEST_SKIP() << "runs in the child that Sound.PlaysIntoACapturedDevice starts";
         SysStartSound();
         LoadSound(0, Tone());
-        if (RtSoundBuffer(0) == nullptr)
+        SysSoundDevice(1);
+        if (RtSoundDeviceOpen() != 1)
             GTEST_SKIP() << "no sound device";
     }
     void TearDown() override { RtStopSound(); }
 };
+
+// A sound's buffer is made when it plays, on the sound's own thread.
+static IDirectSoundBuffer* Played(int32_t sound) {
+    SysSoundPlay(sound);
+    return RtSoundBuffer(sound);
+}
 
 TEST_F(SoundDevice, BuffersFollowTheClipsLayout) {
     struct Case {
@@ -211,7 +218,7 @@ TEST_F(SoundDevice, BuffersFollowTheClipsLayout) {
         PcmClip clip = Tone(c.channels, c.rate > 0 ? c.rate : 44100, 0.25);
         clip.rate = c.rate;
         LoadSound(5, clip);
-        IDirectSoundBuffer* b = RtSoundBuffer(5);
+        IDirectSoundBuffer* b = Played(5);
         EXPECT_EQ(b != nullptr, c.made) << c.channels << " " << c.rate;
         if (b == nullptr)
             continue;
@@ -231,13 +238,14 @@ TEST_F(SoundDevice, BuffersFollowTheClipsLayout) {
 }
 
 TEST_F(SoundDevice, VolumeAndPanReachTheBufferAsAttenuations) {
-    IDirectSoundBuffer* b = RtSoundBuffer(0);
     struct Case {
         int32_t volume;
         LONG dsVolume;
     } volumes[] = {{100, 0}, {50, -603}, {1, -4000}, {0, -10000}, {150, 0}, {-3, -10000}};
     for (auto& c : volumes) {
         SysSoundVolume(0, c.volume);
+        IDirectSoundBuffer* b = Played(0);
+        ASSERT_NE(b, nullptr);
         LONG v = 1;
         b->GetVolume(&v);
         EXPECT_EQ(v, c.dsVolume) << c.volume;
@@ -259,6 +267,8 @@ TEST_F(SoundDevice, VolumeAndPanReachTheBufferAsAttenuations) {
     };
     for (auto& c : pans) {
         SysSoundPan(0, c.pan);
+        IDirectSoundBuffer* b = Played(0);
+        ASSERT_NE(b, nullptr);
         LONG p = 1;
         b->GetPan(&p);
         EXPECT_EQ(p, c.dsPan) << c.pan;
@@ -269,9 +279,8 @@ TEST_F(SoundDevice, VolumeAndPanReachTheBufferAsAttenuations) {
 // tone is long and the test looks at positions, not at the clock.
 TEST_F(SoundDevice, PlayStartsFromTheBeginningAndRestarts) {
     LoadSound(1, Tone(2, 44100, 20.0));
-    IDirectSoundBuffer* b = RtSoundBuffer(1);
+    IDirectSoundBuffer* b = Played(1);
     ASSERT_NE(b, nullptr);
-    SysSoundPlay(1);
     DWORD status = 0;
     b->GetStatus(&status);
     EXPECT_NE(status & DSBSTATUS_PLAYING, 0u);
@@ -282,7 +291,8 @@ TEST_F(SoundDevice, PlayStartsFromTheBeginningAndRestarts) {
         b->GetCurrentPosition(&played, &write);
     }
     EXPECT_GE(played, 40000u) << "it plays";
-    SysSoundPlay(1);
+    b = Played(1);
+    ASSERT_NE(b, nullptr);
     DWORD again = 0;
     b->GetCurrentPosition(&again, &write);
     EXPECT_LT(again, played / 2) << "a playing sound starts over";
@@ -295,9 +305,25 @@ TEST_F(SoundDevice, PlayStartsFromTheBeginningAndRestarts) {
     EXPECT_EQ(status & DSBSTATUS_PLAYING, 0u) << "and stops at its end";
 }
 
-// The device lives in the apartment of the thread that started it: a sound
-// is made there only. Another thread may fill the memory of a sound made
-// for it, which plays once it is given back.
+// The device is open only while it is asked for, and a sound playing keeps
+// it until its end; a sound played with the device closed opens it.
+TEST_F(SoundDevice, OpenOnlyWhileAskedForAndUntilTheSoundEnds) {
+    LoadSound(1, Tone(2, 44100, 20.0));
+    IDirectSoundBuffer* b = Played(1);
+    ASSERT_NE(b, nullptr);
+    SysSoundDevice(0);
+    EXPECT_EQ(RtSoundDeviceOpen(), 1) << "not while the tone plays";
+    for (int32_t i = 0; i < 3000 && RtSoundDeviceOpen() == 1; i++)
+        Sleep(10);   // the buffer goes with the device: not to be touched
+    EXPECT_EQ(RtSoundDeviceOpen(), 0) << "let go once it has ended";
+    EXPECT_EQ(RtSoundBuffer(1), nullptr) << "its buffer with it";
+    EXPECT_NE(Played(0), nullptr) << "a sound played now opens it again";
+    EXPECT_EQ(RtSoundDeviceOpen(), 1);
+}
+
+// A sound is made on the thread that started the sound only. Another thread
+// may fill the memory of a sound made for it, which plays once it is given
+// back.
 static PcmClip LoadedClip;
 static DWORD WINAPI LoadElsewhere(void* number) {
     LoadSound((int32_t)(intptr_t)number, LoadedClip);
@@ -324,17 +350,17 @@ static DWORD RunThread(LPTHREAD_START_ROUTINE routine, void* arg) {
 TEST_F(SoundDevice, MadeOnlyOnItsOwnThreadAndFilledFromAnother) {
     LoadedClip = Tone(2, 44100, 0.5);
     EXPECT_EQ(RunThread(LoadElsewhere, (void*)(intptr_t)8), 0u) << "nothing lent to another thread";
-    EXPECT_EQ(RtSoundBuffer(8), nullptr) << "nor made there";
+    EXPECT_EQ(Played(8), nullptr) << "nor made there";
 
     size_t bytes = LoadedClip.samples.size() * sizeof(int16_t);
     for (int32_t keep : {1, 0}) {
         void* memory = SysOpenSound(6, 2, 44100, bytes);
         ASSERT_NE(memory, nullptr);
-        EXPECT_EQ(RtSoundBuffer(6), nullptr) << "not a sound while lent out";
+        EXPECT_EQ(Played(6), nullptr) << "not a sound while lent out";
         Fill fill = {memory, &LoadedClip};
         RunThread(FillElsewhere, &fill);
         SysCloseSound(6, keep);
-        IDirectSoundBuffer* b = RtSoundBuffer(6);
+        IDirectSoundBuffer* b = Played(6);
         ASSERT_EQ(b != nullptr, keep == 1);
         if (b == nullptr)
             continue;
@@ -355,7 +381,7 @@ TEST_F(SoundDevice, SheIsHeard) {
         PcmClip clip;
         ASSERT_EQ(DecodeOggVorbis(blob.data, blob.size, &clip), 1) << sound;
         LoadSound(sound, clip);
-        ASSERT_NE(RtSoundBuffer(sound), nullptr) << sound;
+        ASSERT_NE(Played(sound), nullptr) << sound;
     }
     std::string out = Env("NOPI_SOUND_DIR") + "/out.raw";
     size_t before = ReadText(out).size();
