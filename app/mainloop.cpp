@@ -4,6 +4,7 @@
 #include "base/state.h"
 #include "behaviour/behaviour.h"
 #include "render/render.h"
+#include "runtime/rest.h"
 #include "runtime/sys.h"
 #include "ui/ui.h"
 
@@ -29,7 +30,7 @@ void RunPass() {
         ComposeFrame(S.EyeFrame, S.MouthFrame);
         S.Redraw = 0;
     }
-    SysSleep(5);                   // keeps an idle mascot nearly free
+    Rest(5);                       // keeps an idle mascot nearly free, and a pass 5 ms long
 }
 
 void RunMainLoop() {

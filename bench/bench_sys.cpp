@@ -16,6 +16,9 @@ void SysSleep(int32_t) {
         S.Quit = 1;
 }
 
+int32_t SysSleepStepUs() { return 1000; }
+int32_t SysWaitPrecise(int32_t) { return 0; }
+
 void SysStart() {}
 void SysShutdown() {}
 int32_t SysAnotherInstance(const char*) { return 0; }

@@ -22,6 +22,39 @@ int64_t SysLocalTime() {
 
 void SysSleep(int32_t ms) { Sleep((DWORD)ms); }
 
+typedef LONG(NTAPI* QueryTimerResolutionFn)(ULONG*, ULONG*, ULONG*);
+
+// The current step, which any program's timeBeginPeriod changes for the
+// whole system; ntdll is always loaded, and the call asks nothing of the
+// system's services. Unknown counts as Windows' default.
+int32_t SysSleepStepUs() {
+    static QueryTimerResolutionFn query = (QueryTimerResolutionFn)(void*)GetProcAddress(
+        GetModuleHandleW(L"ntdll.dll"), "NtQueryTimerResolution");
+    ULONG coarsest = 0, finest = 0, current = 0;
+    if (query == 0 || query(&coarsest, &finest, &current) != 0 || current == 0)
+        return 15625;
+    return (int32_t)(current / 10);   // in 100 ns
+}
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+// Made at the first wait; a system that refuses the flag refuses it for
+// good, and the caller sleeps instead.
+int32_t SysWaitPrecise(int32_t ms) {
+    static HANDLE timer = CreateWaitableTimerExW(0, 0, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                                 TIMER_ALL_ACCESS);
+    if (timer == 0)
+        return 0;
+    LARGE_INTEGER due;
+    due.QuadPart = -(LONGLONG)ms * 10000;   // relative, in 100 ns
+    if (!SetWaitableTimer(timer, &due, 0, 0, 0, FALSE))
+        return 0;
+    WaitForSingleObject(timer, INFINITE);
+    return 1;
+}
+
 // The handle is never closed: the semaphore lives as long as the process.
 int32_t SysAnotherInstance(const char* name) {
     HANDLE single = CreateSemaphoreA(0, 0, 1, name);

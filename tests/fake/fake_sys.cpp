@@ -8,6 +8,7 @@ void FakeReset() {
     memset(&S, 0, sizeof S);
     Fake = FakeSystem();
     Fake.tick = 1000000;
+    Fake.sleepStepUs = 1000;
     Fake.handles[MascotWindow] = 100;
     Fake.handles[AboutWindow] = 104;
     Fake.settingsExists = 0;
@@ -49,6 +50,14 @@ int64_t SysLocalTime() { return Fake.localTime; }
 void SysSleep(int32_t ms) {
     Log("sleep " + N(ms));
     Fake.tick += Fake.tickStep;
+}
+int32_t SysSleepStepUs() { return Fake.sleepStepUs; }
+int32_t SysWaitPrecise(int32_t ms) {
+    if (Fake.preciseTimer != 1)
+        return 0;
+    Log("wait precisely " + N(ms));
+    Fake.tick += Fake.tickStep;
+    return 1;
 }
 
 void SysStart() { Log("start"); }

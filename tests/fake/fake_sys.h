@@ -24,7 +24,9 @@ struct FakeEvent {
 
 struct FakeSystem {
     int64_t tick;                     // SysTick, ms
-    int32_t tickStep;                 // added to tick after every SysSleep
+    int32_t tickStep;                 // added to tick after every SysSleep and SysWaitPrecise
+    int32_t sleepStepUs;              // SysSleepStepUs; 1000 after FakeReset, as under Wine
+    int32_t preciseTimer;             // 1: SysWaitPrecise waits; 0: the system has no such timer
     int32_t lastInput;                // SysLastInputTick
     int64_t localTime;                // SysLocalTime
     int32_t anotherInstance;          // SysAnotherInstance
