@@ -27,8 +27,8 @@ between two programs measured in the same run, and its median is reported.
      (bench_frame.exe), against the bare UpdateLayeredWindow push of a
      finished picture of the same size.
   4. Memory: the private memory and the proportional set (PSS) of the
-     Windows process at the end of each idle run, beside its peak resident
-     size, and the size of Nopi.exe.
+     Windows process, sampled through each idle run, beside its peak
+     resident size, and the size of Nopi.exe.
   5. The portable steps alone: instructions per pass counted by callgrind
      in bench_passes, natively, over the benchmark's stand-in system.
 """
@@ -351,6 +351,9 @@ def windows_pid(popen, exe, prefix, timeout=20):
 IDLE_PARTS = ("program", "server", "x")
 
 
+# How often private memory is sampled during an idle run, in s.
+MEMORY_SAMPLE_S = 2.0
+
 # The window she sits on in the snapping case: left, top, width, height.
 FOLLOWED = (300, 300, 600, 400)
 
@@ -406,7 +409,14 @@ def idle_runs(prefixes, win, reps, seconds, settle, workdir):
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
             time.sleep(settle)
             before = {n: session_cpu_ms(where[n], pids[n], others.get(n, ())) for n in pids}
-            time.sleep(seconds)
+            # Her memory moves with the sound device, open around each clip:
+            # sampled through the minute, its median and its largest count.
+            memory = {n: [] for n in pids}
+            end = time.time() + seconds
+            while time.time() < end:
+                time.sleep(min(MEMORY_SAMPLE_S, max(0.0, end - time.time())))
+                for n in pids:
+                    memory[n].append(proc_memory_kb(pids[n]))
             after = {n: session_cpu_ms(where[n], pids[n], others.get(n, ())) for n in pids}
             row = {}
             for n in pids:
@@ -414,7 +424,9 @@ def idle_runs(prefixes, win, reps, seconds, settle, workdir):
                     row[n + "_" + part] = after[n][part] - before[n][part]
                 row[n] = sum(row[n + "_" + part] for part in IDLE_PARTS)
                 row[n + "_hwm_kb"] = proc_status_kb(pids[n], "VmHWM")
-                row[n + "_private_kb"], row[n + "_pss_kb"] = proc_memory_kb(pids[n])
+                row[n + "_private_kb"] = med([m[0] for m in memory[n]])
+                row[n + "_private_max_kb"] = max(m[0] for m in memory[n])
+                row[n + "_pss_kb"] = med([m[1] for m in memory[n]])
         finally:
             for _, _, p, _ in launched:
                 end_popen(p)
@@ -640,7 +652,8 @@ def table(res, args):
         for n in ("nopi", "snapping"):
             extra = med([(r[n + "_private_kb"] - r["window_private_kb"]) / 1024.0 for r in idle])
             add(("4. Private memory (PSS), %s" % NAMES[n],
-                 "%.1f MB (%.1f)" % (mb(n, "private"), mb(n, "pss")),
+                 "%.1f MB (%.1f), at most %.1f" % (mb(n, "private"), mb(n, "pss"),
+                                                   mb(n, "private_max")),
                  "floor with one window %.1f MB (%.1f)" % (mb("window", "private"),
                                                            mb("window", "pss")),
                  "%+.1f MB" % extra, "<= +%.0f MB" % GOALS["private_extra_mb"],
