@@ -375,8 +375,8 @@ TEST_F(SoundDevice, MadeOnlyOnItsOwnThreadAndFilledFromAnother) {
 
 // Every embedded clip becomes a sound, and what she says reaches the device.
 TEST_F(SoundDevice, SheIsHeard) {
-    static const int32_t sounds[] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    for (int32_t sound : sounds) {
+    for (const ClipInfo& c : ClipCatalogue) {
+        int32_t sound = c.sound;
         Blob blob = ClipData(sound);
         PcmClip clip;
         ASSERT_EQ(DecodeOggVorbis(blob.data, blob.size, &clip), 1) << sound;
