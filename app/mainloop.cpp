@@ -16,6 +16,7 @@ void RunPass() {
     StepClock();                   // the hour and midnight, which presence and speech read
     if (S.Snap == 1)
         StepPlacement();           // follow the foreground window before anything speaks
+    StepFullscreen();              // hides her behind a fullscreen program, where placement put her
     StepPresence();                // new input may schedule a greeting for speech below
     StepAlarm();                   // the alarm overrides the pause before speech looks
     StepMenus();                   // the alarm's end shows in the menus before one opens
@@ -26,7 +27,7 @@ void RunPass() {
     DispatchEvent();               // the event taken at the top of the pass
     StepSaveSettings();            // a save another program held up, tried again without waiting
     StepSoundDevice();             // the sound device open only ahead of, during and just after a clip
-    if (S.Redraw == 1) {           // compose at most one frame, and only when asked
+    if (S.Redraw == 1 && S.Hidden == 0) {  // at most one frame, only when asked and seen
         ComposeFrame(S.EyeFrame, S.MouthFrame);
         S.Redraw = 0;
     }
@@ -146,6 +147,10 @@ void DispatchEvent() {
     case RightButtonDown:
         DragAndSave();
         SysReturnKeyboard();       // the press is answered, her menu included
+        break;
+    case DpiChanged:
+        if (S.EventSource == MascotWindow)
+            RescaleTo(S.EventArg);
         break;
     default:
         break;

@@ -56,10 +56,16 @@ int32_t StartUp() {
     SysCatchImage(PaletteImage, palette.data, palette.size);
 
     StartLoadingClips();                                       // 10, decoded meanwhile
+    S.Dpi = DpiAtAnchor();   // the scale of the display she will stand on
     LoadModel(S.Model);                                        // 11
     // With her picture known: an anchor at which too little of her would
-    // show to see and take hold of counts as none, so step 14 centres her.
+    // show to see and take hold of counts as none, so step 14 centres her,
+    // on the primary display and at its scale.
     ForgetAnchorOffDisplays();
+    if (DpiAtAnchor() != S.Dpi) {
+        S.Dpi = DpiAtAnchor();
+        LoadModel(S.Model);
+    }
     OpenAboutWindow();                                         // 12
 
     SysAddTrayIcon(AboutWindow, TrayIconImage, "Nopi");        // 13
@@ -90,6 +96,10 @@ int32_t StartUp() {
 
     if (S.Snap == 1)                                           // 21
         S.OnTaskbar = 1;
+
+    // A window that straddles two displays has the scale of the one that
+    // holds most of it, which the system decides.
+    RescaleTo(SysWindowDpi(MascotWindow));
 
     S.TaskbarWindow = SysFindTaskbar();                        // 22
 

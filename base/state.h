@@ -63,6 +63,9 @@ struct MascotState {
     PointI PrevForegroundPos;       // left and top of ForegroundRect before its last read
     PointI StartAnchor;             // copy of Anchor taken just before the window opens
     PointI Anchor;                  // screen point her feet rest on at home; -1000,-1000 = none
+    // Her geometry in screen pixels at her scale (Dpi): at 100 % the 1x
+    // pictures' own sizes and the model's constants, at 150 % all of them
+    // one and a half times as large, rounded.
     PointI AnchorOffset;            // px: anchor point from the window's bottom-left, y upwards
     int32_t WindowWidth;            // px: width of MascotWindow = width of the body picture
     int32_t WindowHeight;           // px: height of MascotWindow = height of the body picture
@@ -100,6 +103,15 @@ struct MascotState {
     // The sound device, open only while she needs it.
     int64_t SoundEndsAt;            // tick, ms: when the audio of the last clip played has ended
     int32_t SoundWanted;            // flag: 1 = the device was last asked to be open
+
+    // Her scale, and the rule that keeps her out of the way of fullscreen
+    // programs.
+    int32_t Dpi;                    // dots per inch of the display she stands on; 96 = 100 %, 0 counts as 96
+    int32_t PictureModel;           // model whose pictures the picture slots hold
+    int32_t PictureSet;             // set they come from (assets.h's PictureSet)
+    int32_t Hidden;                 // flag: 1 while a program filling its display is in front
+    WindowRef FullscreenSeen;       // foreground window that rule looked at last
+    int64_t NextFullscreenLookAt;   // tick, ms: when it looks again
 };
 
 extern MascotState S;

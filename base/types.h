@@ -93,5 +93,6 @@ enum EventCode {
     ControlActivated = 13100,
     MenuChosen = 13101,
     TrayClicked = 13102,
-    WindowActivated = 13104
+    WindowActivated = 13104,
+    DpiChanged = 13105        // one of our windows is now on a display of another scale; arg: dpi
 };

@@ -20,6 +20,14 @@ void AnchorFromWindow();
 bool StandsAtAnchor();                      // at home, or snapping off
 void ForgetAnchorOffDisplays();
 void StepPlacement();
+// Seated on a window, sits on it again as her geometry now says: after a
+// change of her scale.
+void SitAgain();
+int32_t DpiAtAnchor();                      // the scale of the display she stands on at home
+
+// fullscreen.cpp
+bool FillsItsDisplay(WindowRef w);          // a game, a video or a slide show fills its display
+void StepFullscreen();
 
 // presence.cpp
 void StepClock();

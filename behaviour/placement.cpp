@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "base/state.h"
+#include "runtime/scale.h"
 #include "runtime/sys.h"
 #include "runtime/tick.h"
+
+static int32_t Scaled(int32_t length) { return ScaleBy(length, S.Dpi); }
 
 // Her anchor point is AnchorOffset.x right of the window's left edge and
 // AnchorOffset.y above its bottom edge. Worked in 64 bits and wrapped back,
@@ -34,14 +37,37 @@ void AnchorFromWindow() {
 bool StandsAtAnchor() { return S.Snap == 0 || S.OnTaskbar == 1; }
 
 // She counts as on the screen when a square of GrabSide x GrabSide pixels of
-// her picture, every one of them solid, shows on the displays: enough to see
-// her and to take hold of her. Her window alone says too little, as its
+// her picture (at her scale), every one of them solid, shows on the
+// displays: enough to see her and to take hold of her. Her window alone says too little, as its
 // margins are transparent and her soft shadow nearly so. The eyes and the
 // mouth fill the hole that the body picture leaves for them, and are opaque.
 enum { GrabSide = 20, SolidAlpha = 128, MaxDisplays = 32 };
 
 static bool Inside(int32_t x, int32_t y, PointI pos, SizeI size) {
     return x >= pos.x && x < pos.x + size.w && y >= pos.y && y < pos.y + size.h;
+}
+
+// The body picture's alpha as her window shows it: pixel (x, y) of the
+// window from the nearest pixel of the loaded set's picture, which at a
+// scale other than the set's is larger or smaller than the window.
+static std::vector<uint8_t> BodyAlphaAtHerScale() {
+    int32_t w = S.WindowWidth, h = S.WindowHeight;
+    std::vector<uint8_t> picture, alpha((size_t)w * (size_t)h, 255);
+    SysPictureAlpha(S.BodyImage, &picture);
+    if (picture.size() == alpha.size())
+        return picture;   // the set is her size
+    SizeI p = SysPictureSize(S.BodyImage);
+    // No picture to ask: all of her window counts.
+    if (p.w <= 0 || p.h <= 0 || picture.size() != (size_t)p.w * (size_t)p.h)
+        return alpha;
+    for (int32_t y = 0; y < h; y++) {
+        int64_t py = ((int64_t)y * p.h + p.h / 2) / h;
+        for (int32_t x = 0; x < w; x++) {
+            int64_t px = ((int64_t)x * p.w + p.w / 2) / w;
+            alpha[(size_t)y * w + x] = picture[(size_t)(py < p.h ? py : p.h - 1) * p.w + (px < p.w ? px : p.w - 1)];
+        }
+    }
+    return alpha;
 }
 
 // An anchor saved on a monitor that has since been unplugged or shrunk, or a
@@ -57,10 +83,7 @@ void ForgetAnchorOffDisplays() {
     // In 64 bits: an anchor may be any number the file held.
     int64_t left = (int64_t)S.Anchor.x - S.AnchorOffset.x;
     int64_t top = (int64_t)S.Anchor.y - h + S.AnchorOffset.y;
-    std::vector<uint8_t> alpha;
-    SysPictureAlpha(S.BodyImage, &alpha);
-    if (alpha.size() != (size_t)w * (size_t)h)
-        alpha.assign((size_t)w * (size_t)h, 255);   // no picture to ask: all of her window counts
+    std::vector<uint8_t> alpha = BodyAlphaAtHerScale();
     std::vector<uint8_t> shown(alpha.size(), 0);
     RectI displays[MaxDisplays];
     int32_t count = SysDisplayRects(displays, MaxDisplays);
@@ -86,10 +109,10 @@ void ForgetAnchorOffDisplays() {
                                                      sum[(size_t)y * (w + 1) + x];
         }
     auto upTo = [&](int32_t x, int32_t y) { return sum[(size_t)y * (w + 1) + x]; };
-    for (int32_t y = GrabSide; y <= h; y++)
-        for (int32_t x = GrabSide; x <= w; x++)
-            if (upTo(x, y) - upTo(x - GrabSide, y) - upTo(x, y - GrabSide) +
-                    upTo(x - GrabSide, y - GrabSide) == GrabSide * GrabSide)
+    int32_t side = Scaled(GrabSide);
+    for (int32_t y = side; y <= h; y++)
+        for (int32_t x = side; x <= w; x++)
+            if (upTo(x, y) - upTo(x - side, y) - upTo(x, y - side) + upTo(x - side, y - side) == side * side)
                 return;
     S.Anchor = PointI{NoAnchor, NoAnchor};
 }
@@ -97,7 +120,11 @@ void ForgetAnchorOffDisplays() {
 // Where she sits on a window: her anchor point 5 px left of its left edge
 // and 6 px below its top edge. A window narrower than SeatMinWidth is not
 // sat on; one further left than SeatMinLeft, or so high that her top would
-// lie more than 6 px above the screen, sends her home.
+// lie more than 6 px above the screen, sends her home. Each length is at
+// her scale, and "the screen" is the display that holds the window: on the
+// primary display that is the screen the rules were made for, and a window
+// on a display left of or above it has negative coordinates without lying
+// beyond any edge.
 enum { SeatLeftOfEdge = 5, SeatBelowTop = 6, SeatMinWidth = 10, SeatMinLeft = -20, SeatTopSlack = 12 };
 
 // Her own windows: herself, the menus' owner (About), the dialogs and the
@@ -127,6 +154,25 @@ static void KeepForegroundRect(RectI r) {
 // tenth of a second later.
 constexpr int64_t HomeAfterMs = 100;
 
+static void SitOn(const RectI& r) {
+    int64_t left = (int64_t)r.left - S.AnchorOffset.x - Scaled(SeatLeftOfEdge);
+    int64_t top = (int64_t)r.top - S.WindowHeight + S.AnchorOffset.y + Scaled(SeatBelowTop);
+    SysMoveWindow(MascotWindow, (int32_t)left, (int32_t)top);
+    S.OnTaskbar = 0;
+}
+
+void SitAgain() {
+    if (S.Snap == 1 && S.OnTaskbar == 0)
+        SitOn(S.ForegroundRect);
+}
+
+// Too far left or too high, against the display that holds the window.
+static bool SendsHerHome(const RectI& r) {
+    RectI screen = SysDisplayOf(r).area;
+    return (int64_t)r.left - screen.left < Scaled(SeatMinLeft) ||
+           (int64_t)r.top - screen.top < (int64_t)S.WindowHeight - S.AnchorOffset.y - Scaled(SeatTopSlack);
+}
+
 static void GoHome() {
     PlaceAtAnchor();
     S.OnTaskbar = 1;
@@ -151,24 +197,29 @@ void StepPlacement() {
         RectI r = SysWindowRect(w);
         bool moved = r.left != S.ForegroundRect.left || r.top != S.ForegroundRect.top;
         // In 64 bits: the rectangle is the system's and may hold anything.
-        bool wide = (int64_t)r.left + SeatMinWidth < r.right;
-        bool away = r.left < SeatMinLeft || (int64_t)r.top < (int64_t)S.WindowHeight - S.AnchorOffset.y - SeatTopSlack;
+        bool wide = (int64_t)r.left + Scaled(SeatMinWidth) < r.right;
+        // The display is asked only when the window moved.
+        bool away = moved && wide && SendsHerHome(r);
         // Not yet judged: the next pass reads it again, as if for the first time.
         if (moved && wide && away && !settled)
             return;
         KeepForegroundRect(r);
         if (!moved || !wide)
             return;
-        if (away) {
+        if (away)
             GoHome();
-        } else {
-            int64_t left = (int64_t)r.left - S.AnchorOffset.x - SeatLeftOfEdge;
-            int64_t top = (int64_t)r.top - S.WindowHeight + S.AnchorOffset.y + SeatBelowTop;
-            SysMoveWindow(MascotWindow, (int32_t)left, (int32_t)top);
-            S.OnTaskbar = 0;
-        }
+        else
+            SitOn(r);
     } else if (S.OnTaskbar == 0 && !HerOwn(w) && settled) {
         KeepForegroundRect(SysWindowRect(w));
         GoHome();
     }
+}
+
+// The display under the point her feet rest on, or the primary display
+// (which holds the screen's origin) when she will be centred.
+int32_t DpiAtAnchor() {
+    if (S.Anchor.x == NoAnchor && S.Anchor.y == NoAnchor)
+        return SysDisplayOf(RectI{0, 0, 1, 1}).dpi;
+    return SysDisplayOf(RectI{S.Anchor.x, S.Anchor.y - 1, S.Anchor.x + 1, S.Anchor.y}).dpi;
 }

@@ -111,8 +111,13 @@ static void EndClip() {
 void StepSpeech() {
     if (!TickDue(SysTick(), S.NextTalkAt) || S.Muted != 0)
         return;
-    if (S.Talking == 0)
+    if (S.Talking == 0) {
+        // Out of sight behind a fullscreen program she holds her clips, all
+        // but the alarm's, which must not be lost.
+        if (S.Hidden == 1 && S.AlarmRinging == 0)
+            return;
         StartClip();
-    else if (S.Talking == 1)
+    } else if (S.Talking == 1) {
         EndClip();
+    }
 }

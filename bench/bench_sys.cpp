@@ -42,6 +42,12 @@ WindowRef SysOpenWindow(int32_t number, const char*, int32_t, int32_t, int32_t, 
 }
 void SysCloseWindow(int32_t window) { Bench.handles[window] = 0; }
 void SysLayerWindow(int32_t) {}
+DisplayFacts SysDisplayOf(RectI) { return DisplayFacts{RectI{0, 0, 1280, 1024}, 96}; }
+int32_t SysUserNotificationState() { return 5; }
+int32_t SysWindowDpi(int32_t) { return 96; }
+int32_t SysLayoutDpi(int32_t) { return 96; }
+int32_t SysIsDesktopWindow(WindowRef) { return 0; }
+int32_t SysWindowHasCaption(WindowRef) { return 1; }
 WindowRef SysWindowHandle(int32_t window) {
     return window >= 0 && window < WindowCount ? Bench.handles[window] : 0;
 }
@@ -120,6 +126,9 @@ SizeI SysPictureSize(PictureRef picture) {
     return n >= 1 && n <= (uintptr_t)Bench.pictures ? Bench.pictureSize[n - 1] : SizeI{0, 0};
 }
 void SysPictureAlpha(PictureRef, std::vector<uint8_t>* alpha) { alpha->clear(); }
+PictureRef SysCreatePicture(int32_t, int32_t) { return 0; }
+GraphicsRef SysPictureGraphics(PictureRef) { return 0; }
+void SysDrawPictureSmooth(GraphicsRef, PictureRef, int32_t, int32_t, int32_t, int32_t) {}
 GraphicsRef SysCreateGraphics(ContextRef context) { return context; }
 void SysDeleteGraphics(GraphicsRef) {}
 void SysDrawPicture(GraphicsRef, PictureRef, int32_t, int32_t, int32_t, int32_t) {}

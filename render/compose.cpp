@@ -2,6 +2,7 @@
 // window. The graphics library is started here for every picture she has.
 #include "render/render.h"
 
+#include "assets/assets.h"
 #include "base/state.h"
 #include "runtime/sys.h"
 
@@ -20,6 +21,19 @@ void StopGdiplus(uintptr_t token) {
     SysStopGraphics(token);
 }
 
+// The layers in the loaded set's own pixels, each picture at its own size
+// where the model's constants times the set's scale put it.
+static void DrawLayers(GraphicsRef g, int32_t eye, int32_t mouth) {
+    int32_t k = PictureSetScale[S.PictureSet];
+    const ModelConstants& m = ModelTable[S.PictureModel];
+    SizeI body = SysPictureSize(S.BodyImage), eyes = SysPictureSize(S.EyeImages[eye]);
+    SizeI mouths = SysPictureSize(S.MouthImages[mouth]), cloth = SysPictureSize(S.ClothImage);
+    SysDrawPicture(g, S.BodyImage, 0, 0, body.w, body.h);
+    SysDrawPicture(g, S.EyeImages[eye], m.eyePos.x * k, m.eyePos.y * k, eyes.w, eyes.h);
+    SysDrawPicture(g, S.MouthImages[mouth], m.mouthPos.x * k, m.mouthPos.y * k, mouths.w, mouths.h);
+    SysDrawTinted(g, S.ClothImage, m.clothPos.x * k, m.clothPos.y * k, cloth.w, cloth.h, S.TintMatrix);
+}
+
 void DrawMascotLayers(ContextRef canvas, int32_t eye, int32_t mouth) {
     GraphicsRef g = SysCreateGraphics(canvas);
     if (g == 0)
@@ -30,11 +44,24 @@ void DrawMascotLayers(ContextRef canvas, int32_t eye, int32_t mouth) {
         eye = 0;
     if (mouth < 0 || mouth > 1)
         mouth = 0;
-    SysDrawPicture(g, S.BodyImage, 0, 0, S.WindowWidth, S.WindowHeight);
-    SysDrawPicture(g, S.EyeImages[eye], S.EyePos.x, S.EyePos.y, S.EyeSize.w, S.EyeSize.h);
-    SysDrawPicture(g, S.MouthImages[mouth], S.MouthPos.x, S.MouthPos.y, S.MouthSize.w, S.MouthSize.h);
-    SysDrawTinted(g, S.ClothImage, S.ClothPos.x, S.ClothPos.y, S.ClothSize.w, S.ClothSize.h,
-                  S.TintMatrix);
+    SizeI set = SysPictureSize(S.BodyImage);
+    if (set.w == S.WindowWidth && set.h == S.WindowHeight) {
+        // At 100 % and at 200 % the set is her size: every picture lands on
+        // the screen pixel for pixel.
+        DrawLayers(g, eye, mouth);
+    } else {
+        // Between and beyond, the frame is composed whole in the set's
+        // pixels and then scaled as one picture, so that the face frames
+        // meet the body without a seam, with the filter that keeps her crisp.
+        PictureRef frame = SysCreatePicture(set.w, set.h);
+        GraphicsRef fg = SysPictureGraphics(frame);
+        if (fg != 0) {
+            DrawLayers(fg, eye, mouth);
+            SysDeleteGraphics(fg);
+            SysDrawPictureSmooth(g, frame, 0, 0, S.WindowWidth, S.WindowHeight);
+        }
+        SysFreePicture(frame);
+    }
     SysDeleteGraphics(g);
 }
 

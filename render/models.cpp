@@ -6,8 +6,10 @@
 #include "assets/assets.h"
 #include "base/state.h"
 #include "behaviour/behaviour.h"
+#include "runtime/scale.h"
 #include "runtime/sys.h"
 
+// At 100 %.
 const ModelConstants ModelTable[2] = {
     //  anchorOffset  clothPos   eyePos    mouthPos  divisor opacity
     {{2, 11},       {22, 27},  {45, 18}, {51, 27}, 100,    7},   // 0: kneels
@@ -20,31 +22,54 @@ static PictureRef* const Slots[PicturesPerModel] = {
     &S.EyeImages[2],   &S.MouthImages[0], &S.MouthImages[1],
 };
 
+// The smallest set at least as large as she is shown, so that her pictures
+// are only ever scaled down; past the largest, the largest.
+int32_t PictureSetFor(int32_t dpi) {
+    for (int32_t set = 0; set < PictureSets; set++)
+        if (dpi <= BaseDpi * PictureSetScale[set])
+            return set;
+    return PictureSets - 1;
+}
+
+static PointI Scaled(PointI p) { return PointI{ScaleBy(p.x, S.Dpi), ScaleBy(p.y, S.Dpi)}; }
+static SizeI Scaled(SizeI s) { return SizeI{ScaleBy(s.w, S.Dpi), ScaleBy(s.h, S.Dpi)}; }
+
+void SetModelGeometry(int32_t model, const ModelSizes& at1x) {
+    const ModelConstants& m = ModelTable[model];
+    SizeI body = Scaled(at1x.body);
+    S.WindowWidth = body.w;
+    S.WindowHeight = body.h;
+    S.ClothSize = Scaled(at1x.cloth);
+    S.EyeSize = Scaled(at1x.eye);
+    S.MouthSize = Scaled(at1x.mouth);
+    S.AnchorOffset = Scaled(m.anchorOffset);
+    S.ClothPos = Scaled(m.clothPos);
+    S.EyePos = Scaled(m.eyePos);
+    S.MouthPos = Scaled(m.mouthPos);
+    S.TintDivisor = m.tintDivisor;
+    S.ClothOpacity = m.clothOpacity;
+}
+
+static SizeI Divided(SizeI s, int32_t k) { return SizeI{s.w / k, s.h / k}; }
+
 void LoadModel(int32_t model) {
     if (model != 0 && model != 1)
         return;
     // The pictures of the model loaded before are never drawn again, so
     // each slot lets go of its old picture as the new one comes in.
+    S.PictureModel = model;
+    S.PictureSet = PictureSetFor(S.Dpi);
     for (int32_t i = 0; i < PicturesPerModel; i++) {
         SysFreePicture(*Slots[i]);
-        Blob png = ModelPictureData(model, i);
+        Blob png = ModelPictureData(model, i, S.PictureSet);
         *Slots[i] = SysPictureFromPng(png.data, png.size);
     }
-
-    SizeI body = SysPictureSize(S.BodyImage);
-    S.WindowWidth = body.w;
-    S.WindowHeight = body.h;
-    S.ClothSize = SysPictureSize(S.ClothImage);
-    S.EyeSize = SysPictureSize(S.EyeImages[0]);
-    S.MouthSize = SysPictureSize(S.MouthImages[0]);
-
-    const ModelConstants& m = ModelTable[model];
-    S.AnchorOffset = m.anchorOffset;
-    S.ClothPos = m.clothPos;
-    S.TintDivisor = m.tintDivisor;
-    S.ClothOpacity = m.clothOpacity;
-    S.EyePos = m.eyePos;
-    S.MouthPos = m.mouthPos;
+    // Every set is the 1x set times its scale, so her geometry at any
+    // scale comes from the 1x sizes.
+    int32_t k = PictureSetScale[S.PictureSet];
+    ModelSizes at1x = {Divided(SysPictureSize(S.BodyImage), k), Divided(SysPictureSize(S.ClothImage), k),
+                       Divided(SysPictureSize(S.EyeImages[0]), k), Divided(SysPictureSize(S.MouthImages[0]), k)};
+    SetModelGeometry(model, at1x);
 }
 
 void SwitchModel(int32_t model) {
@@ -60,4 +85,20 @@ void SwitchModel(int32_t model) {
     PointI at = WindowPosForAnchor(S.Anchor);
     SysMoveSizeWindow(MascotWindow, at.x, at.y, S.WindowWidth, S.WindowHeight);
     SysShowWindow(MascotWindow);
+}
+
+void RescaleTo(int32_t dpi) {
+    if (dpi <= 0 || dpi == S.Dpi)
+        return;
+    PointI at = SysWindowPos(MascotWindow);
+    PointI feet = {at.x + S.AnchorOffset.x, at.y + S.WindowHeight - S.AnchorOffset.y};
+    S.Dpi = dpi;
+    LoadModel(S.Model);
+    SetClothTint(S.ClothColor);
+    // The window takes her new size with the frame, then stands her on the
+    // same point: a point on the screen, whatever her scale.
+    ComposeFrame(S.EyeFrame, S.MouthFrame);
+    PointI to = WindowPosForAnchor(feet);
+    SysMoveWindow(MascotWindow, to.x, to.y);
+    SitAgain();
 }

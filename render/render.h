@@ -17,10 +17,20 @@ struct ModelConstants {
 extern const ModelConstants ModelTable[2];
 
 // models.cpp
+int32_t PictureSetFor(int32_t dpi);   // the set of pictures drawn at that scale
+struct ModelSizes {                   // of a model's 1x pictures, px
+    SizeI body, cloth, eye, mouth;
+};
+// Her geometry at S.Dpi: every size and constant of the model at her scale.
+void SetModelGeometry(int32_t model, const ModelSizes& at1x);
+// The model's pictures from the set for S.Dpi, and her geometry at it.
 void LoadModel(int32_t model);
 // Loads the model into the running window: tint, hide, compose, move and size
 // to the anchor, show.
 void SwitchModel(int32_t model);
+// Takes the scale of another display: her pictures and geometry at `dpi`,
+// her feet where they were, or seated again on the window she sits on.
+void RescaleTo(int32_t dpi);
 
 // tint.cpp
 void SetClothTint(int32_t colour);

@@ -61,6 +61,16 @@ std::string SysModulePath();     // the running executable's full path
 SizeI SysPrimaryDisplaySize();
 // The displays' rectangles on the screen, at most max of them; the count.
 int32_t SysDisplayRects(RectI* rects, int32_t max);
+struct DisplayFacts {
+    RectI area;    // the display's whole rectangle on the screen
+    int32_t dpi;   // its dots per inch, as a per-monitor-aware program is told: 96 is 100 %
+};
+// The display that holds most of the rectangle, or the one nearest to it.
+DisplayFacts SysDisplayOf(RectI r);
+// The shell's word on the user (SHQueryUserNotificationState): 2 a program
+// fills the screen, 3 a Direct3D program runs full-screen, 4 a presentation
+// is on; anything else, or 0 where the shell can't say, is no such thing.
+int32_t SysUserNotificationState();
 WindowRef SysFindTaskbar();      // the taskbar's window, 0 = none
 
 // --- windows by number --------------------------------------------------
@@ -69,6 +79,10 @@ enum WindowFlags {
     WindowPopup = 2,       // borderless, without title
     WindowCentred = 4,     // centred on the primary screen (x and y ignored)
     WindowTool = 8,        // a tool window in the topmost band, no taskbar button
+    // Laid out for 96 dpi: its size, its controls, their pictures and their
+    // font come out as large as the display it opens on asks for, and
+    // follow it to a display of another scale.
+    WindowScaled = 16,
 };
 // Opens window `number` hidden, with the given client size; an open one of
 // that number closes first. x and y are the outer top-left corner unless
@@ -80,8 +94,12 @@ void SysCloseWindow(int32_t window);   // with the windows it owns and all their
 // styles, and puts it in the topmost band where it stands.
 void SysLayerWindow(int32_t window);
 WindowRef SysWindowHandle(int32_t window);      // 0 while that window is not open
+int32_t SysWindowDpi(int32_t window);           // the dpi the system gives it: its display's
+int32_t SysLayoutDpi(int32_t window);           // a WindowScaled window's scale; 96 for any other
 WindowRef SysForegroundWindow();
 RectI SysWindowRect(WindowRef window);          // outer screen rectangle
+int32_t SysIsDesktopWindow(WindowRef window);   // 1 for the shell's desktop, which fills every screen
+int32_t SysWindowHasCaption(WindowRef window);  // 1 when it has a title bar
 PointI SysWindowPos(int32_t window);            // outer left and top on the screen
 // Moves without activating and without touching the stacking order.
 void SysMoveWindow(int32_t window, int32_t left, int32_t top);
@@ -193,6 +211,13 @@ void SysDeleteGraphics(GraphicsRef graphics);
 // Each at its own pixel size, source over what lies beneath.
 void SysDrawPicture(GraphicsRef graphics, PictureRef picture, int32_t x, int32_t y, int32_t w,
                     int32_t h);
+// A blank picture, every pixel transparent, to compose a frame on in its own
+// pixels; freed with SysFreePicture. 0 when it can't be made.
+PictureRef SysCreatePicture(int32_t w, int32_t h);
+GraphicsRef SysPictureGraphics(PictureRef picture);  // drawing on it, 0 = none
+// The whole picture scaled to w x h with the library's finest filter.
+void SysDrawPictureSmooth(GraphicsRef graphics, PictureRef picture, int32_t x, int32_t y, int32_t w,
+                          int32_t h);
 // Through the 5 x 5 colour matrix, row by row; drawn not at all where the
 // matrix can't be set.
 void SysDrawTinted(GraphicsRef graphics, PictureRef picture, int32_t x, int32_t y, int32_t w,

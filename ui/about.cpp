@@ -19,7 +19,8 @@ static std::string AboutLine() { return std::string(S.AppVersion) + " " + Credit
 
 void OpenAboutWindow() {
     std::string title = std::string("About ") + S.AppName;
-    SysOpenWindow(AboutWindow, title.c_str(), 0, 0, 265, 102, WindowCaption | WindowCentred | WindowTool, -1);
+    SysOpenWindow(AboutWindow, title.c_str(), 0, 0, 265, 102,
+                  WindowCaption | WindowCentred | WindowTool | WindowScaled, -1);
     for (const ControlRow& row : AboutControls)
         SysCreateControl(AboutWindow, row);
     SysSetPicture(AboutPicture, AboutImage);

@@ -92,7 +92,8 @@ static const ControlRow AlertControls[] = {
 
 static void OpenAlertWindow() {
     std::string title = std::string(S.AppName) + " Alert";
-    SysOpenWindow(AlertWindow, title.c_str(), 0, 0, 200, 66, WindowCaption | WindowCentred | WindowTool, -1);
+    SysOpenWindow(AlertWindow, title.c_str(), 0, 0, 200, 66,
+                  WindowCaption | WindowCentred | WindowTool | WindowScaled, -1);
     SysCreateControl(AlertWindow, AlertControls[0]);
     SysSetPickerFormat(AlertPicker, PickerFormatFromMask(AlertMask).c_str());
     // Alarm times are counted in 64 bits, so the picker offers every year up

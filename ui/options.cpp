@@ -10,6 +10,7 @@
 #include "behaviour/behaviour.h"
 #include "render/render.h"
 #include "runtime/convert.h"
+#include "runtime/scale.h"
 #include "runtime/sys.h"
 
 int32_t AwayTimeFromText(const char* text) {
@@ -77,7 +78,7 @@ static struct {
 static void OpenOptionsWindow() {
     std::string title = std::string(S.AppName) + " Options";
     SysOpenWindow(OptionsWindow, title.c_str(), 0, 0, DialogWidth, DialogHeight,
-                  WindowCaption | WindowCentred | WindowTool, -1);
+                  WindowCaption | WindowCentred | WindowTool | WindowScaled, -1);
     for (const ControlRow& row : OptionsControls) {
         if (row.number == ColorSwatch) {
             D.pickedColor = S.ClothColor;
@@ -103,10 +104,16 @@ static void OpenOptionsWindow() {
     SysShowWindow(OptionsWindow);
 }
 
+// Beside the dialog's right edge, at the dialog's scale.
+static PointI PaletteAt(PointI dialog) {
+    int32_t dpi = SysLayoutDpi(OptionsWindow);
+    return PointI{dialog.x + ScaleBy(PaletteX, dpi), dialog.y + ScaleBy(PaletteY, dpi)};
+}
+
 static void OpenPalette() {
-    PointI at = SysWindowPos(OptionsWindow);
-    SysOpenWindow(PaletteWindow, "", at.x + PaletteX, at.y + PaletteY, PaletteSize, PaletteSize,
-                  WindowPopup | WindowTool, OptionsWindow);
+    PointI at = PaletteAt(SysWindowPos(OptionsWindow));
+    SysOpenWindow(PaletteWindow, "", at.x, at.y, PaletteSize, PaletteSize, WindowPopup | WindowTool | WindowScaled,
+                  OptionsWindow);
     SysCreateControl(PaletteWindow, PaletteControl);
     SysSetPicture(PalettePicture, PaletteImage);
     SysShowWindowInactive(PaletteWindow);   // the dialog keeps the focus
@@ -167,7 +174,8 @@ static void FollowDialog() {
     PointI at = SysWindowPos(OptionsWindow);
     if (at.x != D.lastDialogPos.x || at.y != D.lastDialogPos.y) {
         D.lastDialogPos = at;
-        SysMoveWindow(PaletteWindow, at.x + PaletteX, at.y + PaletteY);
+        PointI to = PaletteAt(at);
+        SysMoveWindow(PaletteWindow, to.x, to.y);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "runtime/convert.h"
+#include "runtime/scale.h"
 
 static struct {
     HWND controls[ControlCount];
@@ -16,6 +17,13 @@ static struct {
     COLORREF textColour[ControlCount];
     HBRUSH textBrush[ControlCount];
     HFONT font;                        // the system's message face at the layout's size
+    struct {
+        int32_t dpi;
+        HFONT font;
+    } scaledFonts[4];                  // the same face at other scales, made when first needed
+    ControlRow rows[ControlCount];     // as the table laid them out, at 96 dpi
+    int32_t image[ControlCount];       // the image a picture control shows, -1 = none
+    HBITMAP scaledPicture[ControlCount];   // our copy of it at its window's scale, 0 = none
 } C;
 
 void RtStartControls() {
@@ -23,6 +31,8 @@ void RtStartControls() {
     InitCommonControlsEx(&icc);
     for (int32_t i = 0; i < WindowCount; i++)
         C.defaultControl[i] = -1;
+    for (int32_t c = 0; c < ControlCount; c++)
+        C.image[c] = -1;
     // The layout is in fixed pixels, so the face follows the system while
     // the size stays the one the dialogs were laid out for.
     NONCLIENTMETRICSA ncm;
@@ -46,6 +56,56 @@ void RtStopControls() {
         DeleteObject(C.font);
         C.font = 0;
     }
+    for (auto& f : C.scaledFonts)
+        if (f.font != 0) {
+            DeleteObject(f.font);
+            f.font = 0;
+        }
+}
+
+// The message face at a scale: the layout's 11 pixels at 96 dpi.
+static HFONT FontAt(int32_t dpi) {
+    if (dpi == BaseDpi || dpi <= 0)
+        return C.font;
+    for (auto& f : C.scaledFonts)
+        if (f.dpi == dpi && f.font != 0)
+            return f.font;
+    NONCLIENTMETRICSA ncm;
+    memset(&ncm, 0, sizeof ncm);
+    ncm.cbSize = sizeof ncm;
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0))
+        return C.font;
+    ncm.lfMessageFont.lfHeight = -ScaleBy(11, dpi);
+    ncm.lfMessageFont.lfWidth = 0;
+    HFONT font = CreateFontIndirectA(&ncm.lfMessageFont);
+    for (auto& f : C.scaledFonts)
+        if (f.font == 0) {
+            f.dpi = dpi;
+            f.font = font;
+            return font;
+        }
+    // Four scales at once are more displays than anyone has: the oldest
+    // goes, once no control of an open window uses it (the next relayout
+    // gives those the new one).
+    DeleteObject(C.scaledFonts[0].font);
+    memmove(&C.scaledFonts[0], &C.scaledFonts[1], sizeof C.scaledFonts - sizeof C.scaledFonts[0]);
+    C.scaledFonts[3].dpi = dpi;
+    C.scaledFonts[3].font = font;
+    return font;
+}
+
+static void SetFont(HWND control, int32_t dpi, BOOL redraw) {
+    HFONT font = FontAt(dpi);
+    SendMessageA(control, WM_SETFONT, (WPARAM)(font ? font : GetStockObject(DEFAULT_GUI_FONT)), redraw);
+}
+
+static ControlRow RowAt(const ControlRow& row, int32_t dpi) {
+    ControlRow r = row;
+    r.x = ScaleBy(row.x, dpi);
+    r.y = ScaleBy(row.y, dpi);
+    r.w = ScaleBy(row.w, dpi);
+    r.h = ScaleBy(row.h, dpi);
+    return r;
 }
 
 HWND RtControl(int32_t number) {
@@ -82,14 +142,27 @@ static bool IsPictureKind(int32_t kind) {
     return kind == ControlPicture || kind == ControlPictureFramed;
 }
 
+// Hands a picture control a bitmap (0: none) and lets go of what it showed
+// before: a copy the common controls made, or ours at the window's scale.
+static void ShowPicture(int32_t control, HBITMAP bitmap) {
+    HANDLE old = (HANDLE)SendMessageA(C.controls[control], STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)bitmap);
+    HBITMAP ours = C.scaledPicture[control];
+    if (old != ours)
+        ReleasePictureCopy(old);
+    if (ours != 0 && ours != bitmap)
+        DeleteObject(ours);
+    C.scaledPicture[control] = 0;
+}
+
 void RtForgetControls(int32_t window) {
     if (window >= 0 && window < WindowCount)
         C.defaultControl[window] = -1;
     for (int32_t c = 0; c < ControlCount; c++)
         if (C.controls[c] != 0 && C.controlWindow[c] == window) {
             if (IsPictureKind(C.controlKind[c]))
-                ReleasePictureCopy((HANDLE)SendMessageA(C.controls[c], STM_SETIMAGE, IMAGE_BITMAP, 0));
+                ShowPicture(c, 0);
             C.controls[c] = 0;
+            C.image[c] = -1;
         }
 }
 
@@ -113,10 +186,12 @@ static void StackControl(int32_t window, HWND control) {
     SetWindowPos(control, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-WindowRef SysCreateControl(int32_t window, const ControlRow& row) {
+WindowRef SysCreateControl(int32_t window, const ControlRow& laidOut) {
     HWND parent = RtWindow(window);
-    if (parent == 0 || row.number < 0 || row.number >= ControlCount)
+    if (parent == 0 || laidOut.number < 0 || laidOut.number >= ControlCount)
         return 0;
+    int32_t dpi = RtLayoutDpi(window);
+    ControlRow row = RowAt(laidOut, dpi);
     const char* cls = "STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
     DWORD exStyle = 0;
@@ -152,7 +227,7 @@ WindowRef SysCreateControl(int32_t window, const ControlRow& row) {
                              row.y, row.w, row.h, parent, (HMENU)(INT_PTR)row.number, RtInstance(), 0);
     if (c == 0)
         return 0;
-    SendMessageA(c, WM_SETFONT, (WPARAM)(C.font ? C.font : GetStockObject(DEFAULT_GUI_FONT)), 0);
+    SetFont(c, dpi, FALSE);
     if (row.kind == ControlDefaultPush)
         C.defaultControl[window] = row.number;
     if (row.kind == ControlDropList) {
@@ -166,6 +241,8 @@ WindowRef SysCreateControl(int32_t window, const ControlRow& row) {
     C.controls[row.number] = c;
     C.controlWindow[row.number] = window;
     C.controlKind[row.number] = row.kind;
+    C.rows[row.number] = laidOut;
+    C.image[row.number] = -1;
     StackControl(window, c);
     return (WindowRef)c;
 }
@@ -211,12 +288,57 @@ void SysSetListSelection(int32_t number, int32_t index) {
         SendMessageA(c, CB_SETCURSEL, (WPARAM)index, 0);
 }
 
+// An image as large as its window's scale asks. The About banner scales
+// smoothly; every other picture (the palette, the swatch) by whole pixels,
+// so that a colour pointed at on the screen is exactly one of the picture's.
+static HBITMAP PictureAtScale(int32_t image, int32_t dpi) {
+    BITMAP bm;
+    HANDLE img = RtImage(image);
+    if (img == 0 || !GetObjectA(img, sizeof bm, &bm) || bm.bmBitsPixel == 0)
+        return 0;
+    int32_t w = bm.bmWidth, h = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
+    BITMAPINFO dib;
+    memset(&dib, 0, sizeof dib);
+    dib.bmiHeader.biSize = sizeof dib.bmiHeader;
+    dib.bmiHeader.biWidth = ScaleBy(w, dpi);
+    dib.bmiHeader.biHeight = ScaleBy(h, dpi);
+    dib.bmiHeader.biPlanes = 1;
+    dib.bmiHeader.biBitCount = 32;
+    dib.bmiHeader.biCompression = BI_RGB;
+    void* bits = 0;
+    HBITMAP copy = CreateDIBSection(0, &dib, DIB_RGB_COLORS, &bits, 0, 0);
+    HDC from = (HDC)SysStartDrawing(image);
+    HDC to = copy != 0 ? CreateCompatibleDC(0) : 0;
+    if (copy == 0 || from == 0 || to == 0) {
+        if (to != 0)
+            DeleteDC(to);
+        if (copy != 0)
+            DeleteObject(copy);
+        SysStopDrawing(image);
+        return 0;
+    }
+    HGDIOBJ before = SelectObject(to, copy);
+    SetStretchBltMode(to, image == AboutImage ? HALFTONE : COLORONCOLOR);
+    SetBrushOrgEx(to, 0, 0, 0);
+    StretchBlt(to, 0, 0, dib.bmiHeader.biWidth, dib.bmiHeader.biHeight, from, 0, 0, w, h, SRCCOPY);
+    SelectObject(to, before);
+    DeleteDC(to);
+    SysStopDrawing(image);
+    return copy;
+}
+
 void SysSetPicture(int32_t control, int32_t image) {
     HWND c = RtControl(control);
     HANDLE img = RtImage(image);
     if (c == 0 || img == 0)
         return;
-    ReleasePictureCopy((HANDLE)SendMessageA(c, STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)img));
+    int32_t dpi = RtLayoutDpi(C.controlWindow[control]);
+    HBITMAP scaled = dpi != BaseDpi ? PictureAtScale(image, dpi) : 0;
+    ShowPicture(control, scaled != 0 ? scaled : (HBITMAP)img);
+    C.scaledPicture[control] = scaled;
+    C.image[control] = image;
+    if (scaled != 0)
+        img = scaled;
     // A picture control takes the picture's size plus its border, however
     // large it was asked to be.
     BITMAP bm;
@@ -285,4 +407,16 @@ int64_t SysPickerTime(int32_t control) {
         return 0;
     DateFields f = {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, 0};
     return JoinTimestamp(f);
+}
+
+void RtRelayoutControls(int32_t window, int32_t dpi) {
+    for (int32_t c = 0; c < ControlCount; c++) {
+        if (C.controls[c] == 0 || C.controlWindow[c] != window)
+            continue;
+        ControlRow row = RowAt(C.rows[c], dpi);
+        SetWindowPos(C.controls[c], 0, row.x, row.y, row.w, row.h, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetFont(C.controls[c], dpi, TRUE);
+        if (C.image[c] >= 0)
+            SysSetPicture(c, C.image[c]);
+    }
 }

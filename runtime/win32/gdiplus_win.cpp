@@ -48,6 +48,10 @@ void LoadGdiplus() {
               Resolve(m, "GdipDisposeImageAttributes", &api.DisposeImageAttributes) &&
               Resolve(m, "GdipBitmapLockBits", &api.BitmapLockBits) &&
               Resolve(m, "GdipBitmapUnlockBits", &api.BitmapUnlockBits) &&
+              Resolve(m, "GdipCreateBitmapFromScan0", &api.CreateBitmapFromScan0) &&
+              Resolve(m, "GdipGetImageGraphicsContext", &api.GetImageGraphicsContext) &&
+              Resolve(m, "GdipSetInterpolationMode", &api.SetInterpolationMode) &&
+              Resolve(m, "GdipSetPixelOffsetMode", &api.SetPixelOffsetMode) &&
               Resolve(m, "GdipDrawImageRectRect", &api.DrawImageRectRect);
     if (!ok) {
         FreeLibrary(m);
@@ -97,15 +101,17 @@ static void ReleaseStream(IStream* stream) {
 }
 
 // Over a movable block that the stream frees when it is released.
+static PictureStream* FreeSlot() {
+    for (PictureStream& p : G.pictures)
+        if (p.picture == 0 && p.stream == 0)
+            return &p;
+    return 0;
+}
+
 PictureRef SysPictureFromPng(const unsigned char* data, size_t size) {
     if (!G.started || data == 0 || size == 0)
         return 0;
-    PictureStream* slot = 0;
-    for (PictureStream& p : G.pictures)
-        if (p.picture == 0 && p.stream == 0) {
-            slot = &p;
-            break;
-        }
+    PictureStream* slot = FreeSlot();
     if (slot == 0)
         return 0;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
@@ -130,6 +136,37 @@ PictureRef SysPictureFromPng(const unsigned char* data, size_t size) {
     }
     *slot = PictureStream{picture, stream};
     return picture;
+}
+
+// Premultiplied, as the canvas is, so that drawing it there is one blend.
+PictureRef SysCreatePicture(int32_t w, int32_t h) {
+    PictureStream* slot = FreeSlot();
+    GpImage* picture = 0;
+    if (!G.started || slot == 0 || w <= 0 || h <= 0 ||
+        Gdip.CreateBitmapFromScan0(w, h, 0, GpPixelFormat32bppPARGB, 0, &picture) != GpOk || picture == 0)
+        return 0;
+    *slot = PictureStream{picture, 0};
+    return picture;
+}
+
+GraphicsRef SysPictureGraphics(PictureRef picture) {
+    GpGraphics* g = 0;
+    if (G.started && picture != 0)
+        Gdip.GetImageGraphicsContext(picture, &g);
+    return g;
+}
+
+// GDI+'s finest filter, with its pixels' centres where they lie, so that a
+// picture scaled down keeps its edges and its lines.
+void SysDrawPictureSmooth(GraphicsRef graphics, PictureRef picture, int32_t x, int32_t y, int32_t w,
+                          int32_t h) {
+    SizeI from = SysPictureSize(picture);
+    if (graphics == 0 || from.w <= 0 || from.h <= 0)
+        return;
+    Gdip.SetInterpolationMode(graphics, GpInterpolationModeHighQualityBicubic);
+    Gdip.SetPixelOffsetMode(graphics, GpPixelOffsetModeHighQuality);
+    Gdip.DrawImageRectRect(graphics, picture, (GpReal)x, (GpReal)y, (GpReal)w, (GpReal)h, 0, 0, (GpReal)from.w,
+                           (GpReal)from.h, GpUnitPixel, 0, 0, 0);
 }
 
 // The picture first, then its stream.

@@ -24,6 +24,9 @@ enum {
     GpUnitPixel = 2,
     GpImageLockModeRead = 1,
     GpPixelFormat32bppARGB = 0x26200A,
+    GpPixelFormat32bppPARGB = 0xE200B,
+    GpInterpolationModeHighQualityBicubic = 7,
+    GpPixelOffsetModeHighQuality = 2,
 };
 
 struct GpRect {
@@ -73,6 +76,11 @@ struct GdiplusApi {
     GpStatus(WINAPI* BitmapLockBits)(GpImage* bitmap, const GpRect* rect, UINT flags,
                                      GpPixelFormat format, GpBitmapData* data);
     GpStatus(WINAPI* BitmapUnlockBits)(GpImage* bitmap, GpBitmapData* data);
+    GpStatus(WINAPI* CreateBitmapFromScan0)(INT w, INT h, INT stride, GpPixelFormat format, BYTE* bits,
+                                            GpImage** bitmap);
+    GpStatus(WINAPI* GetImageGraphicsContext)(GpImage* image, GpGraphics** graphics);
+    GpStatus(WINAPI* SetInterpolationMode)(GpGraphics* graphics, int mode);
+    GpStatus(WINAPI* SetPixelOffsetMode)(GpGraphics* graphics, int mode);
     GpStatus(WINAPI* DrawImageRectRect)(GpGraphics* graphics, GpImage* image, GpReal dstX,
                                         GpReal dstY, GpReal dstW, GpReal dstH, GpReal srcX,
                                         GpReal srcY, GpReal srcW, GpReal srcH, int srcUnit,

@@ -23,6 +23,7 @@ void RtStartWindows();                // registers the window class
 void RtStopWindows();                 // closes every window
 HINSTANCE RtInstance();
 HWND RtWindow(int32_t number);        // 0 while not open
+int32_t RtLayoutDpi(int32_t number);  // a WindowScaled window's scale, 96 for any other
 int32_t RtWindowNumber(HWND window);  // -1 for a window that is not ours
 // Queues an event raised inside a window procedure for the poll to return.
 void RtRaise(int32_t code, int32_t source, int32_t arg);
@@ -33,6 +34,9 @@ void RtStopControls();
 HWND RtControl(int32_t number);       // 0 unless its window holds it
 int32_t RtControlNumber(HWND control);   // -1 for one that is not ours
 void RtForgetControls(int32_t window);   // its window is going
+// Its window is now at `dpi`: each control's place, size, font and picture
+// at that scale.
+void RtRelayoutControls(int32_t window, int32_t dpi);
 int32_t RtDefaultControl(int32_t window);  // its default push button, -1 = none
 // The brush a text control that lies on a band of one colour is drawn on,
 // with the colour set in dc; 0 for any other control.
@@ -62,6 +66,11 @@ std::string RtAnsiFromWide(const wchar_t* text, size_t length);
 // Loads a DLL from the system directory only, never from beside the exe or
 // from the working folder; the DLLs it imports come from there too.
 HMODULE RtLoadSystemLibrary(const wchar_t* name);
+// The dots per inch of a display (0: the primary) as a per-monitor-aware
+// program is told, and of one of its windows; where the system is too old
+// to say (before Windows 8.1), the system's own.
+int32_t RtDisplayDpi(HMONITOR monitor);
+int32_t RtWindowDpi(HWND window);
 
 // --- sounds (sound_win.cpp) ---------------------------------------------
 void RtStopSound();   // frees every sound and the device

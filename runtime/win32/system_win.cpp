@@ -168,3 +168,71 @@ WindowRef SysFindTaskbar() { return (WindowRef)FindWindowA("Shell_TrayWnd", 0); 
 HMODULE RtLoadSystemLibrary(const wchar_t* name) {
     return LoadLibraryExW(name, 0, LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
+
+typedef HRESULT(WINAPI* GetDpiForMonitorFn)(HMONITOR, int, UINT*, UINT*);
+typedef UINT(WINAPI* GetDpiForWindowFn)(HWND);
+typedef HRESULT(WINAPI* QueryNotificationStateFn)(int*);
+
+// The system's own dpi, which is every display's where a display can't be
+// asked by itself.
+static int32_t SystemDpi() {
+    HDC screen = GetDC(0);
+    int32_t dpi = screen != 0 ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+    if (screen != 0)
+        ReleaseDC(0, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+// An entry of a DLL from the system directory, which then stays loaded; 0
+// where the system is too old to have it.
+static void* SystemEntry(const wchar_t* dll, const char* name) {
+    HMODULE m = RtLoadSystemLibrary(dll);
+    return m != 0 ? (void*)GetProcAddress(m, name) : 0;
+}
+
+// Windows 8.1 and later answer for each display (shcore.dll); before, the
+// one dpi of the system is every display's.
+int32_t RtDisplayDpi(HMONITOR monitor) {
+    static GetDpiForMonitorFn dpiOf = (GetDpiForMonitorFn)SystemEntry(L"shcore.dll", "GetDpiForMonitor");
+    if (monitor == 0) {
+        POINT origin = {0, 0};
+        monitor = MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY);
+    }
+    UINT x = 0, y = 0;
+    if (dpiOf != 0 && monitor != 0 && dpiOf(monitor, 0 /* MDT_EFFECTIVE_DPI */, &x, &y) == S_OK && x > 0)
+        return (int32_t)x;
+    return SystemDpi();
+}
+
+// Windows 10 1607 and later answer for the window; before, its display.
+int32_t RtWindowDpi(HWND window) {
+    static GetDpiForWindowFn dpiOf =
+        (GetDpiForWindowFn)(void*)GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");
+    if (window == 0)
+        return RtDisplayDpi(0);
+    UINT dpi = dpiOf != 0 ? dpiOf(window) : 0;
+    return dpi > 0 ? (int32_t)dpi : RtDisplayDpi(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
+}
+
+DisplayFacts SysDisplayOf(RectI r) {
+    RECT rc = {r.left, r.top, r.right, r.bottom};
+    HMONITOR m = MonitorFromRect(&rc, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO mi;
+    mi.cbSize = sizeof mi;
+    if (m == 0 || !GetMonitorInfoW(m, &mi)) {
+        SizeI s = SysPrimaryDisplaySize();
+        return DisplayFacts{RectI{0, 0, s.w, s.h}, RtDisplayDpi(0)};
+    }
+    RECT a = mi.rcMonitor;
+    return DisplayFacts{RectI{a.left, a.top, a.right, a.bottom}, RtDisplayDpi(m)};
+}
+
+// From the system's own shell32, which the exe does not import.
+int32_t SysUserNotificationState() {
+    static QueryNotificationStateFn query =
+        (QueryNotificationStateFn)SystemEntry(L"shell32.dll", "SHQueryUserNotificationState");
+    int state = 0;
+    if (query == 0 || query(&state) != S_OK)
+        return 0;
+    return state;
+}

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "runtime/scale.h"
+
 static const char WindowClassName[] = "NopiWindow";
 
 struct RaisedEvent {
@@ -17,6 +19,8 @@ struct RaisedEvent {
 
 static struct {
     HWND windows[WindowCount];
+    int32_t windowDpi[WindowCount];    // a WindowScaled window's scale, 0 for any other
+    SIZE layoutSize[WindowCount];      // its client size at 96 dpi
     std::vector<RaisedEvent> raised;   // oldest first
     // While the poll dispatches the message it took: that message, how deep
     // the window procedure's calls are nested, the depth of the call that
@@ -57,6 +61,65 @@ int32_t RtWindowNumber(HWND window) {
 
 HWND RtWindow(int32_t number) {
     return number >= 0 && number < WindowCount ? W.windows[number] : 0;
+}
+
+int32_t RtLayoutDpi(int32_t number) {
+    return number >= 0 && number < WindowCount && W.windowDpi[number] > 0 ? W.windowDpi[number] : BaseDpi;
+}
+
+int32_t SysLayoutDpi(int32_t window) { return RtLayoutDpi(window); }
+
+int32_t SysWindowDpi(int32_t window) { return RtWindowDpi(RtWindow(window)); }
+
+typedef BOOL(WINAPI* AdjustForDpiFn)(RECT*, DWORD, BOOL, DWORD, UINT);
+
+// The frame around a client area at a scale: a per-monitor-aware window's
+// caption is as large as its own display's scale, which the plain call (at
+// the system's) does not know; before Windows 10 1607 it is all there is.
+static void AdjustForDpi(RECT* r, DWORD style, DWORD exStyle, int32_t dpi) {
+    static AdjustForDpiFn adjust =
+        (AdjustForDpiFn)(void*)GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi");
+    if (adjust == 0 || !adjust(r, style, FALSE, exStyle, (UINT)dpi))
+        AdjustWindowRectEx(r, style, FALSE, exStyle);
+}
+
+// Makes the inner area exactly cw x ch where the frame the system draws is
+// not the one asked about (a window system with one scale for every display
+// draws every caption at that one). With `centred`, centred on the primary
+// display again at its final size.
+static void FitClient(HWND w, int32_t cw, int32_t ch, bool centred) {
+    RECT inner, outer;
+    if (!GetClientRect(w, &inner) || !GetWindowRect(w, &outer))
+        return;
+    int32_t dw = cw - inner.right, dh = ch - inner.bottom;
+    if (dw == 0 && dh == 0)
+        return;
+    int32_t ow = outer.right - outer.left + dw, oh = outer.bottom - outer.top + dh;
+    int32_t x = outer.left, y = outer.top;
+    if (centred) {
+        SizeI screen = SysPrimaryDisplaySize();
+        x = (screen.w - ow) / 2;
+        y = (screen.h - oh) / 2;
+    }
+    SetWindowPos(w, 0, x, y, ow, oh, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A scaled window moved to a display of another scale: its size and its
+// controls at the new scale, where the system suggests (or where it stands).
+static void Relayout(int32_t window, int32_t dpi, const RECT* suggested) {
+    HWND w = RtWindow(window);
+    if (w == 0 || dpi <= 0 || dpi == W.windowDpi[window])
+        return;
+    W.windowDpi[window] = dpi;
+    RECT now;
+    GetWindowRect(w, &now);
+    int32_t cw = ScaleBy(W.layoutSize[window].cx, dpi), ch = ScaleBy(W.layoutSize[window].cy, dpi);
+    RECT r = {0, 0, cw, ch};
+    AdjustForDpi(&r, (DWORD)GetWindowLongPtrA(w, GWL_STYLE), (DWORD)GetWindowLongPtrA(w, GWL_EXSTYLE), dpi);
+    POINT at = suggested != 0 ? POINT{suggested->left, suggested->top} : POINT{now.left, now.top};
+    SetWindowPos(w, 0, at.x, at.y, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    FitClient(w, cw, ch, false);
+    RtRelayoutControls(window, dpi);
 }
 
 static BOOL CALLBACK TakeFirstOther(HWND w, LPARAM found) {
@@ -113,6 +176,14 @@ static LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (LOWORD(wp) != WA_INACTIVE)
             RtRaise(WindowActivated, number, 0);
         break;
+    case WM_DPICHANGED:
+        // A dialog follows the display it was moved to at once; her own
+        // window changes by her rule, in the loop. The system's suggestion
+        // is for windows that scale as a whole, which hers does not.
+        if (number >= 0 && W.windowDpi[number] > 0)
+            Relayout(number, (int32_t)LOWORD(wp), (const RECT*)lp);
+        RtRaise(DpiChanged, number, (int32_t)LOWORD(wp));
+        return 0;
     case WM_COMMAND:
         if (lp == 0 && HIWORD(wp) == 0) {
             if (LOWORD(wp) >= MenuCommandBase)
@@ -201,8 +272,22 @@ WindowRef SysOpenWindow(int32_t number, const char* title, int32_t x, int32_t y,
         SysCloseWindow(number);
     DWORD style = (flags & WindowCaption) ? (WS_CAPTION | WS_SYSMENU) : WS_POPUP;
     DWORD exStyle = (flags & WindowTool) ? WS_EX_TOOLWINDOW : 0;
+    // A scaled window takes the scale of the display it opens on: the
+    // primary's when centred there.
+    int32_t dpi = 0;
+    if (flags & WindowScaled) {
+        POINT at = {x, y};
+        dpi = (flags & WindowCentred) ? RtDisplayDpi(0)
+                                      : RtDisplayDpi(MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST));
+        W.layoutSize[number] = SIZE{clientW, clientH};
+        clientW = ScaleBy(clientW, dpi);
+        clientH = ScaleBy(clientH, dpi);
+    }
     RECT r = {0, 0, clientW, clientH};
-    AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    if (dpi > 0)
+        AdjustForDpi(&r, style, exStyle, dpi);
+    else
+        AdjustWindowRectEx(&r, style, FALSE, exStyle);
     int32_t w = r.right - r.left, h = r.bottom - r.top;
     if (flags & WindowCentred) {
         SizeI screen = SysPrimaryDisplaySize();
@@ -213,6 +298,9 @@ WindowRef SysOpenWindow(int32_t number, const char* title, int32_t x, int32_t y,
     HWND hwnd = CreateWindowExA(exStyle, WindowClassName, title ? title : "", style, x, y, w, h,
                                 ownerWindow, 0, RtInstance(), 0);
     W.windows[number] = hwnd;
+    W.windowDpi[number] = dpi;
+    if (hwnd != 0 && dpi > 0)
+        FitClient(hwnd, clientW, clientH, (flags & WindowCentred) != 0);
     if (hwnd != 0 && (flags & WindowTool))
         SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return (WindowRef)hwnd;
@@ -229,6 +317,7 @@ void SysCloseWindow(int32_t number) {
     HWND hwnd = W.windows[number];
     W.windows[number] = 0;
     RtForgetControls(number);
+    W.windowDpi[number] = 0;
     DestroyWindow(hwnd);
 }
 
@@ -241,6 +330,24 @@ void SysLayerWindow(int32_t window) {
 WindowRef SysWindowHandle(int32_t window) { return (WindowRef)RtWindow(window); }
 
 WindowRef SysForegroundWindow() { return (WindowRef)GetForegroundWindow(); }
+
+int32_t SysIsDesktopWindow(WindowRef window) {
+    HWND h = (HWND)window;
+    if (h == 0)
+        return 0;
+    if (h == GetShellWindow() || h == GetDesktopWindow())
+        return 1;
+    // Behind the icons of a desktop with a moving wallpaper the shell keeps
+    // a window of another class, which takes the foreground just the same.
+    char cls[32] = "";
+    GetClassNameA(h, cls, sizeof cls);
+    return strcmp(cls, "Progman") == 0 || strcmp(cls, "WorkerW") == 0 ? 1 : 0;
+}
+
+int32_t SysWindowHasCaption(WindowRef window) {
+    LONG style = GetWindowLongA((HWND)window, GWL_STYLE);
+    return (style & WS_CAPTION) == WS_CAPTION ? 1 : 0;
+}
 
 RectI SysWindowRect(WindowRef window) {
     RECT r = {0, 0, 0, 0};

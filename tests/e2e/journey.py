@@ -21,6 +21,7 @@ SOURCE = os.environ.get("NOPI_SOURCE", os.path.dirname(os.path.dirname(e2e.HERE)
 sys.path.insert(0, os.path.join(SOURCE, "assets", "tools"))
 
 from check_assets import Png, bmp24  # noqa: E402
+import geometry  # noqa: E402
 from geometry import DEFAULT_CLOTH_COLOUR, MODELS  # noqa: E402
 
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
@@ -38,25 +39,27 @@ def wait_until(what, fn, timeout=10, interval=0.05):
 # ---------------------------------------------------------------------------
 # Her look
 
-def _load(model, name):
-    with open(os.path.join(SOURCE, "assets", "model%d" % model, name + ".png"), "rb") as f:
+def _load(model, name, k=1):
+    with open(os.path.join(SOURCE, "assets", "model%d" % model, "2x" if k == 2 else "", name + ".png"),
+              "rb") as f:
         return Png(f.read()).pixels()
 
 
 class Look:
     """One model's pictures, and what her window should show for a face and a
-    cloth colour over a plain desktop colour."""
+    cloth colour over a plain desktop colour; with k=2 from the 2x set, as
+    she is at 200 %."""
 
-    def __init__(self, model):
+    def __init__(self, model, k=1):
         self.model = model
-        g = MODELS[model]
+        g = geometry.scaled(model, k)
         self.g = g
         self.size = g["size"]
         self.anchor_offset = g["anchor_offset"]
-        self.body = _load(model, "body")
-        self.cloth = _load(model, "cloth")
-        self.eyes = [_load(model, "eye%d" % i) for i in range(3)]
-        self.mouths = [_load(model, "mouth%d" % i) for i in range(2)]
+        self.body = _load(model, "body", k)
+        self.cloth = _load(model, "cloth", k)
+        self.eyes = [_load(model, "eye%d" % i, k) for i in range(3)]
+        self.mouths = [_load(model, "mouth%d" % i, k) for i in range(2)]
 
     def place_at(self, anchor):
         """Her window's left and top when she stands at the anchor point."""

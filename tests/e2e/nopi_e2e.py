@@ -23,7 +23,8 @@ build/test-sessions/ and says where; NOPI_KEEP=1 keeps every folder.
 
 Her two models' geometry, as the program has it: MODELS (window size,
 anchor offset, face and cloth rectangles, by model number), from
-assets/tools/geometry.py, which the pictures are drawn and checked by.
+assets/tools/geometry.py, which the pictures are drawn and checked by;
+scaled() takes a length of it to a screen's scale.
 
 Other screens: SESSION_OPTIONS = {"screen": e2e.Screen(dpi=192)} gives a
 session at 200 %, e2e.Screen([(0, 0, 1280, 1024), (-1024, 0, 1024, 768)])
@@ -99,6 +100,12 @@ sys.path.insert(0, os.path.join(SOURCE, "assets", "tools"))
 import winesession  # noqa: E402
 from winesession import Screen  # noqa: E402,F401
 from geometry import MODELS  # noqa: E402,F401
+
+
+def scaled(length, dpi):
+    """A length of her layout at a screen's scale, as the program rounds it:
+    to the nearest pixel, halves up (for the positive lengths tests ask)."""
+    return (length * dpi * 2 + 96) // 192
 
 # Window styles a test asserts on.
 WS_VISIBLE = 0x10000000

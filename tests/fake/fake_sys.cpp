@@ -19,6 +19,8 @@ void FakeReset() {
     Fake.version = {{"\\\\StringFileInfo\\\\000004E4\\\\ProductVersion", "V1.6d (2009-02-21)"}};
     for (int32_t& s : Fake.listSelection)
         s = -1;
+    for (int32_t& d : Fake.windowDpi)
+        d = 96;
 }
 
 int32_t FakeCalls(const std::string& prefix) {
@@ -80,6 +82,31 @@ int32_t SysDisplayRects(RectI* rects, int32_t max) {
             rects[n++] = d;
     return n;
 }
+// The display with the largest overlap, else the nearest, as the system's
+// MonitorFromRect with MONITOR_DEFAULTTONEAREST.
+DisplayFacts SysDisplayOf(RectI r) {
+    if (Fake.displays.empty())
+        return DisplayFacts{RectI{0, 0, 1280, 1024}, 96};
+    int64_t bestArea = 0, bestGap = INT64_MAX;
+    size_t best = 0;
+    for (size_t i = 0; i < Fake.displays.size(); i++) {
+        const RectI& d = Fake.displays[i];
+        int64_t w = (int64_t)std::min(r.right, d.right) - std::max(r.left, d.left);
+        int64_t h = (int64_t)std::min(r.bottom, d.bottom) - std::max(r.top, d.top);
+        if (w > 0 && h > 0 && w * h > bestArea) {
+            bestArea = w * h;
+            best = i;
+        }
+        int64_t gx = std::max<int64_t>({0, (int64_t)d.left - r.right, (int64_t)r.left - d.right});
+        int64_t gy = std::max<int64_t>({0, (int64_t)d.top - r.bottom, (int64_t)r.top - d.bottom});
+        if (bestArea == 0 && gx * gx + gy * gy < bestGap) {
+            bestGap = gx * gx + gy * gy;
+            best = i;
+        }
+    }
+    return DisplayFacts{Fake.displays[best], best < Fake.displayDpi.size() ? Fake.displayDpi[best] : 96};
+}
+int32_t SysUserNotificationState() { return Fake.shellState; }
 WindowRef SysFindTaskbar() { return Fake.taskbar; }
 
 // --- windows ------------------------------------------------------------------
@@ -98,6 +125,10 @@ WindowRef SysOpenWindow(int32_t number, const char* title, int32_t x, int32_t y,
     }
     Fake.handles[number] = 100 + number;
     Fake.titles[number] = title ? title : "";
+    // The runtime scales a WindowScaled window itself: its layout here stays
+    // the one it was asked for, and only says at what scale it opened.
+    RectI at = (flags & WindowCentred) ? RectI{0, 0, 1, 1} : RectI{x, y, x + 1, y + 1};
+    Fake.layoutDpi[number] = (flags & WindowScaled) ? SysDisplayOf(at).dpi : 0;
     Fake.windowPos[number] = PointI{x, y};
     Fake.windowSize[number] = SizeI{w, h};
     Fake.visible[number] = 0;
@@ -131,14 +162,36 @@ RectI SysWindowRect(WindowRef window) {
     return RectI{0, 0, 0, 0};
 }
 PointI SysWindowPos(int32_t window) { return Fake.windowPos[window]; }
+
+// As a per-monitor-aware window is told: a move onto a display of another
+// dpi changes the window's, and a DpiChanged event follows.
+static void NoteDisplayOf(int32_t window) {
+    PointI p = Fake.windowPos[window];
+    SizeI s = Fake.windowSize[window];
+    int32_t dpi = SysDisplayOf(RectI{p.x, p.y, p.x + s.w, p.y + s.h}).dpi;
+    if (dpi != Fake.windowDpi[window]) {
+        Fake.windowDpi[window] = dpi;
+        FakePostEvent(DpiChanged, window, dpi);
+    }
+}
 void SysMoveWindow(int32_t window, int32_t left, int32_t top) {
     Fake.windowPos[window] = PointI{left, top};
     Log("move " + N(window) + " " + N(left) + " " + N(top));
+    NoteDisplayOf(window);
 }
 void SysMoveSizeWindow(int32_t window, int32_t left, int32_t top, int32_t w, int32_t h) {
     Fake.windowPos[window] = PointI{left, top};
     Fake.windowSize[window] = SizeI{w, h};
     Log("movesize " + N(window) + " " + N(left) + " " + N(top) + " " + N(w) + " " + N(h));
+    NoteDisplayOf(window);
+}
+int32_t SysWindowDpi(int32_t window) { return IsWindow(window) ? Fake.windowDpi[window] : 96; }
+int32_t SysLayoutDpi(int32_t window) {
+    return IsWindow(window) && Fake.layoutDpi[window] > 0 ? Fake.layoutDpi[window] : 96;
+}
+int32_t SysIsDesktopWindow(WindowRef window) { return window != 0 && window == Fake.desktop ? 1 : 0; }
+int32_t SysWindowHasCaption(WindowRef window) {
+    return std::find(Fake.captioned.begin(), Fake.captioned.end(), window) != Fake.captioned.end() ? 1 : 0;
 }
 void SysShowWindow(int32_t window) {
     Fake.visible[window] = 1;
@@ -297,6 +350,17 @@ SizeI SysPictureSize(PictureRef picture) {
     return n >= 1 && n <= Fake.pictures.size() ? Fake.pictures[n - 1] : SizeI{0, 0};
 }
 void SysPictureAlpha(PictureRef, std::vector<uint8_t>* alpha) { *alpha = Fake.bodyAlpha; }
+// A frame composed in a set's pixels: a picture of its own, and drawing on
+// it adds to what the frame shows.
+PictureRef SysCreatePicture(int32_t w, int32_t h) {
+    Fake.pictures.push_back(SizeI{w, h});
+    return (PictureRef)(uintptr_t)Fake.pictures.size();
+}
+GraphicsRef SysPictureGraphics(PictureRef picture) { return picture != 0 ? (GraphicsRef)(uintptr_t)0x3001 : 0; }
+void SysDrawPictureSmooth(GraphicsRef, PictureRef picture, int32_t, int32_t, int32_t w, int32_t h) {
+    Fake.drawn.push_back(picture);
+    Log("smooth " + N(w) + " " + N(h));
+}
 GraphicsRef SysCreateGraphics(ContextRef context) {
     Fake.drawn.clear();
     return context != 0 ? (GraphicsRef)(uintptr_t)0x3000 : 0;

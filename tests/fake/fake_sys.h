@@ -5,6 +5,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +63,14 @@ struct FakeSystem {
     std::vector<int32_t> played;      // sound numbers in the order played
     int32_t soundDevice;              // SysSoundDevice: 1 while asked to be open
     std::vector<RectI> displays;      // SysDisplayRects; one 1280 x 1024 after FakeReset
+    std::vector<int32_t> displayDpi;  // dpi of displays[i]; one without is at 96
+    int32_t windowDpi[WindowCount];   // SysWindowDpi, 96 after FakeReset; a move of one of
+                                      // ours onto a display of another dpi changes it and
+                                      // posts DpiChanged, as the system tells such a window
+    int32_t layoutDpi[WindowCount];   // SysLayoutDpi: the dpi a WindowScaled window opened at
+    int32_t shellState;               // SysUserNotificationState
+    WindowRef desktop;                // SysIsDesktopWindow
+    std::vector<WindowRef> captioned; // SysWindowHasCaption
     std::vector<uint8_t> bodyAlpha;   // SysPictureAlpha: WindowWidth x WindowHeight, or empty
     int32_t settingsExists;
     std::string settingsFile;         // content read and written

@@ -82,7 +82,8 @@ static Deviation Compare(const Frame& f, int32_t eye, int32_t mouth, int32_t col
     return d;
 }
 
-static void UseModel(int32_t model, int32_t colour) {
+static void UseModel(int32_t model, int32_t colour, int32_t dpi = 96) {
+    S.Dpi = dpi;
     S.Model = model;
     LoadModel(model);
     S.ClothColor = colour;
@@ -98,24 +99,30 @@ protected:
     }
 };
 
-// The real pictures of both models, every pixel of the frame.
+// The real pictures of both models, every pixel of the frame: at 100 % the
+// 1x set, at 200 % the 2x set, each composed at its own size by the same
+// rules (at 200 % her geometry is the 2x set's own).
 TEST_F(Compose, FrameFollowsTheLayersForBothModels) {
     struct Case {
-        int32_t model, eye, mouth, colour;
+        int32_t model, eye, mouth, colour, dpi;
     } cases[] = {
-        {0, 0, 0, 10843246},    // default colour, eyes open, mouth closed
-        {0, 1, 1, 0x00FFFFFF},  // white: every cloth red of 100 and more saturates
-        {0, 2, 0, 0},           // black: the shirt darkened by 70 %
-        {0, 2, 1, 0x000080FF},  // orange
-        {1, 0, 1, 10843246},
-        {1, 1, 0, 0x00FFFFFF},
-        {1, 2, 1, 0},           // black at 50 %
-        {1, 0, 0, 0x00FF4010},  // a blue
+        {0, 0, 0, 10843246, 96},    // default colour, eyes open, mouth closed
+        {0, 1, 1, 0x00FFFFFF, 96},  // white: every cloth red of 100 and more saturates
+        {0, 2, 0, 0, 96},           // black: the shirt darkened by 70 %
+        {0, 2, 1, 0x000080FF, 96},  // orange
+        {1, 0, 1, 10843246, 96},
+        {1, 1, 0, 0x00FFFFFF, 96},
+        {1, 2, 1, 0, 96},           // black at 50 %
+        {1, 0, 0, 0x00FF4010, 96},  // a blue
+        {0, 0, 0, 10843246, 192},   // the 2x set, pixel for pixel
+        {0, 2, 1, 0x000080FF, 192},
+        {1, 1, 0, 0x00FFFFFF, 192},
+        {1, 0, 1, 0, 192},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "model " << c.model << " eye " << c.eye << " mouth "
-                                        << c.mouth << " colour " << c.colour);
-        UseModel(c.model, c.colour);
+                                        << c.mouth << " colour " << c.colour << " dpi " << c.dpi);
+        UseModel(c.model, c.colour, c.dpi);
         Frame f = ComposeIntoCanvas(c.eye, c.mouth);
         ASSERT_EQ(f.w, S.WindowWidth);
         ASSERT_EQ(f.h, S.WindowHeight);
@@ -143,10 +150,14 @@ TEST_F(Compose, FrameFollowsTheLayersForBothModels) {
     }
 }
 
-// Nothing of the frame is see-through where her face is, whichever frames.
+// Nothing of the frame is see-through where her face is, whichever frames,
+// also where the frame is scaled as a whole (125 %, 150 %, 250 %).
 TEST_F(Compose, NoHoleInTheFace) {
-    for (int32_t model : {0, 1}) {
-        UseModel(model, 10843246);
+    struct Case {
+        int32_t model, dpi;
+    } cases[] = {{0, 96}, {1, 96}, {0, 120}, {1, 144}, {0, 144}, {1, 192}, {0, 240}, {1, 240}};
+    for (auto& c : cases) {
+        UseModel(c.model, 10843246, c.dpi);
         for (int32_t eye = 0; eye < 3; eye++)
             for (int32_t mouth = 0; mouth < 2; mouth++) {
                 Frame f = ComposeIntoCanvas(eye, mouth);
@@ -157,9 +168,11 @@ TEST_F(Compose, NoHoleInTheFace) {
                              Inside(x, y, S.MouthPos, S.MouthSize)) &&
                             f.at(x, y).a != 255)
                             holes++;
-                EXPECT_EQ(holes, 0) << "model " << model << " eye " << eye << " mouth " << mouth;
+                EXPECT_EQ(holes, 0) << "model " << c.model << " at " << c.dpi << " dpi, eye " << eye
+                                    << " mouth " << mouth;
             }
     }
+    UseModel(0, 10843246);
 }
 
 // A cloth of chosen reds and alphas (green and blue scrambled), laid over

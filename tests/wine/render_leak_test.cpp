@@ -81,3 +81,32 @@ TEST_F(Leaks, ReloadsReleaseTheOldPictures) {
     EXPECT_LT(after.workingSet - before.workingSet, Slack)
         << before.workingSet << " -> " << after.workingSet;
 }
+
+// At 150 % every frame is composed whole in the 2x set's pixels first, on a
+// picture of its own (230 KB for model 0), which goes with the frame.
+TEST_F(Leaks, FramesComposedAtAScaleLeaveNothingBehind) {
+    S.Dpi = 144;
+    LoadModel(0);
+    SetClothTint(S.ClothColor);
+    SysMoveSizeWindow(MascotWindow, 300, 300, S.WindowWidth, S.WindowHeight);
+    for (int32_t i = 0; i < 100; i++) {
+        ComposeFrame(i % 3, i % 2);
+        PumpMessages();
+    }
+    Usage before = Measure();
+    for (int32_t i = 0; i < 600; i++) {
+        ComposeFrame(i % 3, (i / 3) % 2);
+        PumpMessages();
+    }
+    Usage after = Measure();
+    EXPECT_EQ(after.gdi, before.gdi);
+    EXPECT_LT(after.committed - before.committed, Slack)
+        << before.committed << " -> " << after.committed;
+    // And each still shows her: a picture kept past its frame would also
+    // use up the pictures the library is given room for.
+    Frame f = ComposeIntoCanvas(0, 0);
+    ASSERT_EQ(f.w, S.WindowWidth);
+    EXPECT_EQ(f.at(S.EyePos.x + 1, S.EyePos.y + 1).a, 255);
+    S.Dpi = 96;
+    LoadModel(0);
+}

@@ -1,0 +1,78 @@
+#include "behaviour/behaviour.h"
+
+#include "base/state.h"
+#include "runtime/sys.h"
+#include "runtime/tick.h"
+
+// Out of the way of a game, a video or a slide show: while the window in
+// front fills its whole display she hides, and starts no clip of her own
+// (greetings and welcome backs wait too); an alarm still rings. The moment
+// it is gone she is back where placement keeps her and goes on.
+
+// How often she looks at the window in front: a few times a second keeps
+// her out of the way within a moment and costs next to nothing. A window
+// already looked at is looked at again as often, since it may go
+// fullscreen in place (a video player's full-screen button).
+constexpr int32_t FullscreenLookInterval = 250;
+// Back in sight, she waits this long before a clip held meanwhile, as she
+// does after the user's return.
+constexpr int32_t BackBeforeTalking = 1000;
+
+enum { ShellBusy = 2, ShellDirect3D = 3, ShellPresentation = 4 };
+
+static bool Ours(WindowRef w) {
+    for (int32_t i = 0; i < WindowCount; i++)
+        if (w == SysWindowHandle(i))
+            return true;
+    return false;
+}
+
+bool FillsItsDisplay(WindowRef w) {
+    if (w == 0 || Ours(w))
+        return false;
+    int32_t shell = SysUserNotificationState();
+    if (shell == ShellBusy || shell == ShellDirect3D || shell == ShellPresentation)
+        return true;
+    // Where the shell can't tell (or doesn't), the window's rectangle
+    // against its display: the desktop fills it too, and a maximised
+    // window with its caption only looks as if it did where the taskbar
+    // hides itself.
+    if (SysIsDesktopWindow(w) == 1 || SysWindowHasCaption(w) == 1)
+        return false;
+    RectI r = SysWindowRect(w);
+    RectI d = SysDisplayOf(r).area;
+    return r.left <= d.left && r.top <= d.top && r.right >= d.right && r.bottom >= d.bottom;
+}
+
+void StepFullscreen() {
+    int64_t now = SysTick();
+    bool due = TickDue(now, S.NextFullscreenLookAt);
+    // With snapping on, placement has just read the window in front, and a
+    // new one is judged at once; otherwise she asks when a look is due.
+    WindowRef w;
+    if (S.Snap == 1) {
+        w = S.ForegroundWindow;
+        if (w == S.FullscreenSeen && !due)
+            return;
+    } else {
+        if (!due)
+            return;
+        w = SysForegroundWindow();
+    }
+    // No window in front is the moment between two: nothing to judge.
+    if (w == 0)
+        return;
+    S.FullscreenSeen = w;
+    S.NextFullscreenLookAt = TickAdd(now, FullscreenLookInterval);
+    bool covered = FillsItsDisplay(w);
+    if (covered && S.Hidden == 0) {
+        SysHideWindow(MascotWindow);
+        S.Hidden = 1;
+    } else if (!covered && S.Hidden == 1) {
+        S.Hidden = 0;
+        S.Redraw = 1;   // the frame of this pass shows her as she is now
+        SysShowWindowInactive(MascotWindow);
+        if (S.Talking == 0 && TickDue(TickAdd(now, BackBeforeTalking), S.NextTalkAt))
+            S.NextTalkAt = TickAdd(now, BackBeforeTalking);
+    }
+}

@@ -1,0 +1,88 @@
+"""Out of the way of a fullscreen program: a window that covers the whole
+screen comes to the front (as a game, a video or a slide show puts one
+up); within a second she is hidden, and she stays silent while it is
+there, though her next words come due meanwhile; it is closed, and she is
+back at her place and says what she held back. An alarm that comes due
+behind it rings all the same.
+
+Under Wine the shell never reports a fullscreen program
+(SHQueryUserNotificationState answers "accepts notifications" always), so
+this is the rule's other half: the window's rectangle against its monitor.
+"""
+
+import time
+
+import nopi_e2e as e2e
+import journey as j
+
+# Short talk distance: 10 to 15 s between clips, plus her activity.
+HELD_FOR = 20.0
+
+
+class Fullscreen(e2e.TestCase):
+    def test_hidden_and_silent_then_back(self):
+        self.s.write_ini({"NopiModel": 0, "ClothColor": j.DEFAULT_CLOTH_COLOUR, "VoiceDist": 0, "AwayTime": 5,
+                          "Snap": 0, "WinX": 600, "WinY": 1000})
+        nopi = self.s.launch()
+        her = self.s.wait_mascot()
+        place = her.rect
+        # Her greeting first, heard to its end.
+        greeting = self.s.wait_sound(timeout=15)
+        e2e.wait_for("the greeting over", lambda: self.s.sound_events(time.time() - 0.4) == [], 10)
+
+        shown = time.time()
+        game = self.s.fullscreen(640, 512)
+        self.assertEqual(game.rect, (0, 0, 1280, 1024))
+        e2e.wait_for("her hidden", lambda: not j.mascot(self.s).visible, 1.0, interval=0.02)
+        hidden_after = time.time() - shown
+        print("hidden %.2f s after the fullscreen window came to the front" % hidden_after)
+
+        time.sleep(max(0.0, shown + HELD_FOR - time.time()))
+        self.assertEqual(self.s.sound_events(shown), [], "silent behind the fullscreen window")
+        self.assertFalse(j.mascot(self.s).visible)
+        self.assertGreater(shown + HELD_FOR - greeting, 16.0, "her next clip came due meanwhile")
+
+        closed = time.time()
+        self.s.close_window(game.hwnd)
+        back = e2e.wait_for("her back", lambda: (lambda w: w if w.visible else None)(j.mascot(self.s)), 2.0,
+                            interval=0.02)
+        self.assertEqual(back.rect, place, "at her place")
+        self.assertNotEqual(self.s.foreground(), back.hwnd, "back without taking the keyboard")
+        heard = self.s.wait_sound(since=closed, timeout=5)
+        print("she spoke %.2f s after the fullscreen window closed" % (heard - closed))
+        self.assertGreater(heard - closed, 0.8, "a second after she is back")
+
+        self.s.quit_from_tray()
+        self.assertEqual(nopi.wait(15), 0)
+
+    def test_an_alarm_still_rings(self):
+        # Her clock ahead of the machine's, to the 40th second of a minute
+        # when she starts, so that the alarm set for her next minute rings
+        # some 15 s later (as in journey 5).
+        offset = (40 - int(time.time()) % 60) % 60
+        env = j.clock_ahead(offset)
+        if env is None:
+            self.skipTest("libfaketime is not installed")
+        nopi = self.s.launch(env)
+        self.s.wait_mascot()
+        self.s.wait_sound(timeout=15)
+        ahead_at = (int(time.time()) + offset) // 60 * 60 + 60
+        dialog, _ = j.open_alert(self.s)
+        j.type_into_picker(self.s, dialog, time.localtime(ahead_at))
+        j.press_and_wait_closed(self.s, dialog, j.SET_ALERT)
+
+        game = self.s.fullscreen(640, 512)
+        e2e.wait_for("her hidden", lambda: not j.mascot(self.s).visible, 1.0, interval=0.02)
+        rings_at = ahead_at + 1 - offset
+        heard = self.s.wait_sound(since=rings_at - 0.2, timeout=rings_at - time.time() + 10)
+        print("the alarm was heard %.2f s after its time, she out of sight" % (heard - rings_at))
+        self.assertFalse(j.mascot(self.s).visible, "it rings without showing her")
+        self.s.close_window(game.hwnd)
+        self.s.open_tray_menu()
+        self.s.choose("Stop Alert")
+        self.s.quit_from_tray()
+        self.assertEqual(nopi.wait(15), 0)
+
+
+if __name__ == "__main__":
+    e2e.main()

@@ -1,0 +1,197 @@
+// Out of the way of fullscreen programs: which windows in front count as
+// filling their display, her hiding and coming back, and what she holds
+// meanwhile (her clips, a greeting) and what she doesn't (the alarm).
+#include <gtest/gtest.h>
+
+#include "tests/unit/passes.h"
+
+class Fullscreen : public ::testing::Test {
+protected:
+    enum : WindowRef { Game = 300, Editor = 301, Desktop = 302 };
+    void SetUp() override {
+        BehaviourReset();
+        Fake.displays = {RectI{0, 0, 1280, 1024}, RectI{-1024, 0, 0, 768}};
+        Fake.desktop = Desktop;
+        Put(Editor, RectI{100, 100, 700, 500});
+        Fake.captioned = {Editor};
+        Fake.visible[MascotWindow] = 1;
+    }
+    void Put(WindowRef w, RectI r) {
+        for (auto& e : Fake.rects)
+            if (e.first == w) {
+                e.second = r;
+                return;
+            }
+        Fake.rects.push_back({w, r});
+    }
+    // The window in front for one pass.
+    void Front(WindowRef w) {
+        Fake.foreground = w;
+        Fake.tick += 5;
+        RunPass();
+    }
+    // The window in front for as long as one look takes to come due.
+    void FrontForALook(WindowRef w) {
+        for (int32_t t = 0; t <= 250; t += 5)
+            Front(w);
+    }
+};
+
+TEST_F(Fullscreen, WhichWindowsFillTheirDisplay) {
+    struct Case {
+        RectI rect;
+        int32_t captioned, desktop, shell, fills;
+        const char* why;
+    } cases[] = {
+        {{0, 0, 1280, 1024}, 0, 0, 0, 1, "a borderless window as large as the primary display"},
+        {{-1024, 0, 0, 768}, 0, 0, 0, 1, "as large as the display left of it, at negative x"},
+        {{-8, -8, 1288, 1032}, 0, 0, 0, 1, "larger than its display"},
+        {{0, 0, 1280, 1023}, 0, 0, 0, 0, "a pixel short of the bottom"},
+        {{0, 0, 1280, 1024}, 1, 0, 0, 0, "a maximised window with its caption (an autohidden taskbar)"},
+        {{0, 0, 1280, 1024}, 0, 1, 0, 0, "the desktop fills every screen and is no program"},
+        {{100, 100, 700, 500}, 1, 0, 2, 1, "the shell says a program fills the screen"},
+        {{100, 100, 700, 500}, 1, 0, 3, 1, "a Direct3D program runs full-screen"},
+        {{100, 100, 700, 500}, 1, 0, 4, 1, "presentation mode is on"},
+        {{0, 0, 1280, 1024}, 0, 0, 5, 1, "accepting notifications, the rectangle still decides"},
+        {{100, 100, 700, 500}, 0, 0, 5, 0, "and a small one is no fullscreen program"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        Put(Game, c.rect);
+        if (c.captioned)
+            Fake.captioned.push_back(Game);
+        if (c.desktop)
+            Fake.desktop = Game;
+        Fake.shellState = c.shell;
+        EXPECT_EQ(FillsItsDisplay(Game), c.fills == 1) << c.why;
+    }
+    // Her own windows never hide her, whatever the shell says.
+    Fake.shellState = 2;
+    for (int32_t i = 0; i < WindowCount; i++)
+        Fake.handles[i] = 100 + i;
+    Fake.rects.push_back({104, RectI{0, 0, 1280, 1024}});
+    for (int32_t i = 0; i < WindowCount; i++)
+        EXPECT_FALSE(FillsItsDisplay(100 + i)) << "window " << i;
+    EXPECT_FALSE(FillsItsDisplay(0)) << "no window in front";
+}
+
+TEST_F(Fullscreen, SheHidesAndComesBackQuietly) {
+    Put(Game, RectI{0, 0, 1280, 1024});
+    FrontForALook(Editor);
+    EXPECT_EQ(S.Hidden, 0);
+    FrontForALook(Game);
+    EXPECT_EQ(S.Hidden, 1);
+    EXPECT_EQ(Fake.visible[MascotWindow], 0);
+    EXPECT_EQ(FakeCalls("hide 0"), 1);
+
+    // A moment without a window in front is no change.
+    FrontForALook(0);
+    EXPECT_EQ(S.Hidden, 1);
+    FrontForALook(Game);
+    EXPECT_EQ(FakeCalls("hide 0"), 1) << "hidden once";
+
+    // Hidden she costs nothing: her blinks go on, no frame is drawn.
+    int32_t frames = FakeCalls("compose");
+    for (int32_t t = 0; t < 10000; t += 5)
+        Front(Game);
+    EXPECT_EQ(FakeCalls("compose"), frames);
+
+    FrontForALook(Editor);
+    EXPECT_EQ(S.Hidden, 0);
+    EXPECT_EQ(Fake.visible[MascotWindow], 1);
+    EXPECT_EQ(FakeCalls("showinactive 0"), 1) << "back without taking the keyboard";
+    EXPECT_EQ(FakeCalls("show 0"), 0);
+    EXPECT_GT(FakeCalls("compose"), frames) << "her frame as she is now";
+}
+
+TEST_F(Fullscreen, LooksAFewTimesASecond) {
+    struct Case {
+        int32_t snap;
+        const char* why;
+    } cases[] = {
+        {0, "snapping off: she asks for the window in front a few times a second"},
+        {1, "snapping on: placement reads it on every pass, and a new one is judged at once"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        S.Snap = c.snap;
+        S.OnTaskbar = c.snap;
+        Put(Game, RectI{0, 0, 1280, 1024});
+        FrontForALook(Editor);
+        int32_t passes = 0;
+        for (; S.Hidden == 0 && passes < 100; passes++)
+            Front(Game);
+        EXPECT_EQ(S.Hidden, 1) << c.why;
+        EXPECT_LE(passes, c.snap == 1 ? 1 : 51) << c.why;
+
+        // A window going fullscreen where it stands (a video player's
+        // full-screen button) is seen within a look.
+        FrontForALook(Editor);
+        ASSERT_EQ(S.Hidden, 0);
+        Fake.captioned.clear();
+        Put(Editor, RectI{0, 0, 1280, 1024});
+        passes = 0;
+        for (; S.Hidden == 0 && passes < 100; passes++)
+            Front(Editor);
+        EXPECT_EQ(S.Hidden, 1) << c.why;
+        EXPECT_LE(passes, 51) << c.why;
+    }
+}
+
+TEST_F(Fullscreen, SheHoldsHerClipsButNotTheAlarm) {
+    Put(Game, RectI{0, 0, 1280, 1024});
+    FrontForALook(Game);
+    ASSERT_EQ(S.Hidden, 1);
+
+    // Her greeting and any chatter wait while she is out of sight.
+    S.GreetMode = 0;
+    S.NextTalkAt = Fake.tick + 100;
+    for (int32_t t = 0; t < 60000; t += 5)
+        Front(Game);
+    EXPECT_TRUE(Fake.played.empty());
+    EXPECT_EQ(S.GreetMode, 0) << "the greeting is held, not lost";
+
+    // An alarm that comes due rings all the same.
+    S.AlertAt = Fake.localTime + 10;
+    Fake.localTime += 11;
+    Front(Game);
+    EXPECT_EQ(S.AlarmRinging, 1);
+    for (int32_t t = 0; t < 5000 && Fake.played.empty(); t += 5)
+        Front(Game);
+    ASSERT_FALSE(Fake.played.empty()) << "the alarm must not be lost";
+    EXPECT_EQ(S.Hidden, 1) << "it rings without showing her";
+}
+
+TEST_F(Fullscreen, BackInSightSheSpeaksWhatWasHeldASecondLater) {
+    Put(Game, RectI{0, 0, 1280, 1024});
+    FrontForALook(Game);
+    S.GreetMode = 2;   // a welcome back earned meanwhile
+    S.NextTalkAt = Fake.tick + 100;
+    for (int32_t t = 0; t < 3000; t += 5)
+        Front(Game);
+    while (S.Hidden == 1)
+        Front(Editor);
+    EXPECT_TRUE(Fake.played.empty()) << "not the moment she reappears";
+    int64_t back = Fake.tick;
+    while (Fake.played.empty() && Fake.tick < back + 5000)
+        Front(Editor);
+    ASSERT_EQ(Fake.played.size(), 1u);
+    EXPECT_EQ(Fake.played[0], 4) << "welcome back";
+    EXPECT_GT(Fake.tick - back, 1000);
+    EXPECT_LE(Fake.tick - back, 1010);
+}
+
+TEST_F(Fullscreen, AClipPlayingWhenSheHidesEndsOnTime) {
+    S.NextTalkAt = Fake.tick;
+    Front(Editor);
+    Front(Editor);
+    ASSERT_EQ(S.Talking, 1);
+    Put(Game, RectI{0, 0, 1280, 1024});
+    FrontForALook(Game);
+    ASSERT_EQ(S.Hidden, 1);
+    for (int32_t t = 0; t < 3000; t += 5)
+        Front(Game);
+    EXPECT_EQ(S.Talking, 0) << "its talk time ends, and the mouth closes, hidden or not";
+    EXPECT_EQ(S.MouthFrame, 0);
+    EXPECT_EQ(Fake.played.size(), 1u);
+}
