@@ -429,10 +429,10 @@ def _fft(a):
 _IMDCT_CACHE = {}
 
 
-def imdct(spec):
+def imdct(coeffs):
     """y[i] = sum_k X[k] cos(pi / (2N) (2i + 1 + N/2)(2k + 1)) for i < N, with
-    N = 2 len(spec): libvorbis's inverse transform, unscaled."""
-    m = len(spec)
+    N = 2 len(coeffs): libvorbis's inverse transform, unscaled."""
+    m = len(coeffs)
     n = 2 * m
     q = m // 2
     tw = _IMDCT_CACHE.get(m)
@@ -442,7 +442,7 @@ def imdct(spec):
         tw = _IMDCT_CACHE[m] = (pre, post)
     pre, post = tw
     # DCT-IV of size m through a complex FFT of size m/2.
-    v = [complex(spec[2 * k], spec[m - 1 - 2 * k]) * pre[k] for k in range(q)]
+    v = [complex(coeffs[2 * k], coeffs[m - 1 - 2 * k]) * pre[k] for k in range(q)]
     _fft(v)
     u = [0.0] * m
     for k in range(q):
@@ -598,8 +598,8 @@ class Decoder:
                 out.append([0.0] * n)
                 continue
             curve = self.floors[subs[mux[ch]][0]].curve(floors[ch], n2)
-            spec = spectra[ch]
-            y = imdct([spec[j] * curve[j] for j in range(n2)])
+            residue = spectra[ch]
+            y = imdct([residue[j] * curve[j] for j in range(n2)])
             out.append([y[i] * window[i] for i in range(n)])
         return n, out
 
