@@ -107,6 +107,8 @@ struct MascotState {
     // Her scale, and the rule that keeps her out of the way of fullscreen
     // programs.
     int32_t Dpi;                    // dots per inch of the display she stands on; 96 = 100 %, 0 counts as 96
+    int32_t DpiBefore;              // the scale she had before her last change of scale
+    int64_t RescaledAt;             // tick, ms: when that change came
     int32_t PictureModel;           // model whose pictures the picture slots hold
     int32_t PictureSet;             // set they come from (assets.h's PictureSet)
     int32_t Hidden;                 // flag: 1 while a program filling its display is in front

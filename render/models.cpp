@@ -8,6 +8,7 @@
 #include "behaviour/behaviour.h"
 #include "runtime/scale.h"
 #include "runtime/sys.h"
+#include "runtime/tick.h"
 
 // At 100 %.
 const ModelConstants ModelTable[2] = {
@@ -87,11 +88,23 @@ void SwitchModel(int32_t model) {
     SysShowWindow(MascotWindow);
 }
 
+// Her window at one scale can lie mostly on one display and at the other
+// scale mostly on the other, where two displays of different scales meet
+// under the window she sits on: the system would then swing her between
+// them for as long as she sits there. A change back to the scale she has
+// just left, this soon, keeps the one she has.
+constexpr int32_t ScaleSettleMs = 1000;
+
 void RescaleTo(int32_t dpi) {
     if (dpi <= 0 || dpi == S.Dpi)
         return;
+    int64_t now = SysTick();
+    if (dpi == S.DpiBefore && !TickDue(now, TickAdd(S.RescaledAt, ScaleSettleMs)))
+        return;
     PointI at = SysWindowPos(MascotWindow);
     PointI feet = {at.x + S.AnchorOffset.x, at.y + S.WindowHeight - S.AnchorOffset.y};
+    S.DpiBefore = S.Dpi;
+    S.RescaledAt = now;
     S.Dpi = dpi;
     LoadModel(S.Model);
     SetClothTint(S.ClothColor);

@@ -247,3 +247,21 @@ TEST_F(Displays, ToldOfAnotherScaleSheTakesItWhereSheStands) {
         EXPECT_EQ(Fake.settingsWrites, 0) << c.why;
     }
 }
+
+TEST_F(Displays, NoSwingingBetweenTwoScales) {
+    Layout({}, 96, 96);
+    S.Model = 0;
+    LoadModel(0);
+    PlaceAtAnchor();
+    S.Dpi = 96;
+    RescaleTo(144);
+    ASSERT_EQ(S.Dpi, 144);
+    Fake.tick += 500;
+    RescaleTo(96);
+    EXPECT_EQ(S.Dpi, 144) << "straight back to the scale she just left: kept";
+    RescaleTo(192);
+    EXPECT_EQ(S.Dpi, 192) << "any other scale is taken at once";
+    Fake.tick += 1001;
+    RescaleTo(144);
+    EXPECT_EQ(S.Dpi, 144) << "back after a second: taken";
+}
