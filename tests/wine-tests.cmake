@@ -12,6 +12,13 @@ foreach(src ${NOPI_WINE_TEST_SOURCES})
         ENVIRONMENT "NOPI_BUILD=${CMAKE_BINARY_DIR};NOPI_WIN_DIR=${NOPI_WIN_DIR}")
 endforeach()
 
+# The pictures of a dialog once more at 150 %, where each is shown through
+# a copy at the dialog's scale.
+add_test(NAME wine.picture_test.at150
+    COMMAND ${NOPI_HARNESS}/run-wine-test.sh --dpi 144 ${NOPI_WIN_DIR}/picture_test.exe)
+set_tests_properties(wine.picture_test.at150 PROPERTIES LABELS wine TIMEOUT 300
+    ENVIRONMENT "NOPI_BUILD=${CMAKE_BINARY_DIR};NOPI_WIN_DIR=${NOPI_WIN_DIR}")
+
 file(GLOB NOPI_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/test_*.py)
 foreach(script ${NOPI_E2E_TESTS})
     get_filename_component(name ${script} NAME_WE)

@@ -4,7 +4,7 @@ test's own, and the certainty that nothing is left running afterwards.
 Standard library only. Used by tests/e2e/nopi_e2e.py and, through its command
 line, by run-wine-test.sh:
 
-    python3 winesession.py run [--no-compositor] [--wm] [--screen WxH] -- PROGRAM.exe ARG...
+    python3 winesession.py run [--no-compositor] [--wm] [--screen WxH] [--dpi N] -- PROGRAM.exe ARG...
     python3 winesession.py template     (makes the template prefix, prints its path)
 
 What one session holds, all of it made fresh and removed at the end:
@@ -728,6 +728,8 @@ def main(argv):
         elif a == "--screen":
             w, h = args.pop(0).split("x")
             screen = (int(w), int(h))
+        elif a == "--dpi":
+            screen = Screen([(0, 0) + tuple(screen)], dpi=int(args.pop(0)))
         else:
             sys.stderr.write("unknown option %s\n" % a)
             return 2

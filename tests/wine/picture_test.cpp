@@ -1,7 +1,9 @@
 // A picture control shown a 32-bit picture with alpha keeps a copy of it in
 // the current common controls, and hands the copy back on the next change:
 // the Options dialog's colour swatch, refilled on every pick and made anew
-// on every opening, must leave no bitmap behind.
+// on every opening, must leave no bitmap behind; nor, on a screen at another
+// scale (this program runs at 96 and at 144 dpi), the copy of it at the
+// dialog's scale that the control shows instead.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -47,13 +49,19 @@ static void Pump() {
 // The swatch's life in one dialog: made and filled, shown, refilled and
 // shown again for each picked colour, then the window closed.
 static void OneDialog(int32_t picks) {
-    SysOpenWindow(OptionsWindow, "Pictures", 0, 0, 200, 216, WindowCaption | WindowTool, -1);
+    SysOpenWindow(OptionsWindow, "Pictures", 0, 0, 200, 216, WindowCaption | WindowTool | WindowScaled, -1);
     SysCreateImage(SwatchImage, 30, 16);
     SysFillImage(SwatchImage, (int32_t)RGB(110, 116, 165));
     SysCreateControl(OptionsWindow, ControlRow{ColorSwatch, ControlPictureFramed, 80, 37, 30, 16, ""});
     SysSetPicture(ColorSwatch, SwatchImage);
     ShowWindow(RtWindow(OptionsWindow), SW_SHOWNOACTIVATE);
     Pump();
+    // The picture at the dialog's scale, and its 2-pixel border around it.
+    RECT r;
+    GetWindowRect(RtControl(ColorSwatch), &r);
+    int32_t dpi = SysLayoutDpi(OptionsWindow);
+    EXPECT_EQ(r.right - r.left, (30 * dpi * 2 + 96) / 192 + 4) << dpi << " dpi";
+    EXPECT_EQ(r.bottom - r.top, (16 * dpi * 2 + 96) / 192 + 4) << dpi << " dpi";
     for (int32_t i = 0; i < picks; i++) {
         SysFillImage(SwatchImage, (int32_t)RGB(i & 255, 128, 255 - (i & 255)));
         SysSetPicture(ColorSwatch, SwatchImage);
