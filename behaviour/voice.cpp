@@ -150,11 +150,11 @@ void FinishLoadingClips() {
 // The device is asked for this long before her next clip: opening it takes
 // 2 to 30 ms, more on a loaded machine, and her mouth must not open before
 // it can sound.
-constexpr int64_t SoundLeadMs = 250;
+constexpr int64_t SoundLeadMs = 150;
 // And kept this long after the last clip's audio has ended: the system
 // still plays out what it mixed ahead (about 75 ms under Wine), and a
 // device let go at once would cut it.
-constexpr int64_t SoundLingerMs = 300;
+constexpr int64_t SoundLingerMs = 200;
 
 // Whether the device must be open now. Opening and letting go happen on a
 // thread of the sound's own, never inside a pass, so they are asked for

@@ -156,14 +156,14 @@ TEST_F(Voice, SoundDeviceOpenOnlyAroundHerClips) {
         const char* why;
     } cases[] = {
         {10000, 0, 0, 0, NoAlert, -5000, 0, "a pause of 10 s ahead: closed"},
-        {251, 0, 0, 0, NoAlert, -5000, 0, "just beyond the lead"},
-        {250, 0, 0, 0, NoAlert, -5000, 1, "the lead: opening takes up to 30 ms"},
+        {151, 0, 0, 0, NoAlert, -5000, 0, "just beyond the lead"},
+        {150, 0, 0, 0, NoAlert, -5000, 1, "the lead: opening takes up to 30 ms"},
         {-60000, 0, 0, 0, NoAlert, -5000, 1, "a clip overdue after a dialog or an unmute"},
         {-60000, 0, 1, 0, NoAlert, -5000, 0, "muted: nothing starts, however overdue"},
         {100, 1, 0, 0, NoAlert, -5000, 0, "the end of a talk time starts no sound"},
         {10000, 1, 0, 0, NoAlert, 400, 1, "her clip sounds"},
-        {10000, 0, 0, 0, NoAlert, -300, 1, "just after its audio ended: the system still plays it out"},
-        {10000, 0, 0, 0, NoAlert, -301, 0, "and then let go"},
+        {10000, 0, 0, 0, NoAlert, -200, 1, "just after its audio ended: the system still plays it out"},
+        {10000, 0, 0, 0, NoAlert, -201, 0, "and then let go"},
         {10000, 0, 1, 0, NoAlert, 400, 1, "muted while it plays: it plays to its end"},
         {2500, 0, 0, 1, NoAlert, -5000, 1, "ringing: clips 2 to 3 s apart, kept open"},
         {10000, 0, 1, 0, 1, -5000, 0, "an alarm 1 s ahead: not yet"},
