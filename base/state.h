@@ -36,6 +36,8 @@ struct MascotState {
     int32_t MidnightSeen;           // flag: 1 once the day changed since the last input
     int32_t FightMode;              // flag: 1 = the fight set of clips is used
     ContextRef DrawingDC;           // canvas context while composing; screen's while sampling
+    ContextRef CanvasDC;            // the kept canvas's own context; 0 = no canvas kept
+    SizeI CanvasSize;               // pixels: the kept canvas's width and height
     BlendSpec LayerBlend;           // source-over, per-pixel alpha, constant alpha 255
     int64_t LastActiveAt;           // tick, ms, of the last input that presence counted
     WindowRef TaskbarWindow;        // the taskbar's window, found once at start-up

@@ -101,6 +101,7 @@ int32_t SysCatchImage(int32_t, const unsigned char*, size_t) { return 1; }
 int32_t SysCreateImage(int32_t, int32_t, int32_t) { return 1; }
 int32_t SysImageExists(int32_t) { return 1; }
 void SysFreeImage(int32_t) {}
+void SysClearImage(int32_t) {}
 void SysFillImage(int32_t, int32_t) {}
 ContextRef SysStartDrawing(int32_t) { return (ContextRef)&Bench; }
 void SysStopDrawing(int32_t) {}

@@ -96,24 +96,31 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmd, int) {
         ComposeFrame(0, 0);
         ShowWindow(RtWindow(MascotWindow), SW_SHOW);
 
-        std::vector<double> us;
+        // Every other frame, side by side, on a fresh canvas made and freed
+        // with it, as each frame once was: what keeping the canvas saves.
+        std::vector<double> us, fresh;
         us.reserve(Frames);
-        for (int i = 0; i < Warmup + Frames; i++) {
-            int32_t eye = i % 3, mouth = (i / 3) % 2;
+        for (int i = 0; i < Warmup + 2 * Frames; i++) {
+            int32_t eye = i / 2 % 3, mouth = (i / 6) % 2;
+            bool anew = i % 2 == 1;
             LARGE_INTEGER t0, t1;
             QueryPerformanceCounter(&t0);
+            if (anew)
+                SysFreeImage(CanvasImage);
             ComposeFrame(eye, mouth);
             QueryPerformanceCounter(&t1);
             if (i >= Warmup)
-                us.push_back((double)(t1.QuadPart - t0.QuadPart) * 1e6 / (double)freq.QuadPart);
+                (anew ? fresh : us).push_back((double)(t1.QuadPart - t0.QuadPart) * 1e6 /
+                                              (double)freq.QuadPart);
             TakeMessages();
             Sleep(5);
         }
         std::sort(us.begin(), us.end());
         double push = BarePushMedian(freq);
         if (out) {
-            fprintf(out, "model %d frames %d median_us %.1f p90_us %.1f push_us %.1f\n",
-                    (int)model, (int)us.size(), us[us.size() / 2], us[us.size() * 9 / 10], push);
+            fprintf(out, "model %d frames %d median_us %.1f p90_us %.1f push_us %.1f fresh_us %.1f\n",
+                    (int)model, (int)us.size(), us[us.size() / 2], us[us.size() * 9 / 10], push,
+                    Median(fresh));
             fflush(out);
         }
     }

@@ -534,14 +534,14 @@ def frame_runs(prefix, win, reps, workdir):
         with open(out) as f:
             for line in f:
                 m = re.match(r"model (\d+) frames (\d+) median_us ([0-9.]+) p90_us ([0-9.]+) "
-                             r"push_us ([0-9.]+)", line)
+                             r"push_us ([0-9.]+) fresh_us ([0-9.]+)", line)
                 if m:
                     row[int(m.group(1))] = (float(m.group(3)), float(m.group(4)),
-                                            float(m.group(5)))
+                                            float(m.group(5)), float(m.group(6)))
         if 0 not in row or 1 not in row:
             raise RuntimeError("bench_frame.exe wrote no result for both models")
-        log("frame run %d/%d: model 0 %.0f us (p90 %.0f, bare push %.0f), "
-            "model 1 %.0f us (p90 %.0f, bare push %.0f)"
+        log("frame run %d/%d: model 0 %.0f us (p90 %.0f, bare push %.0f, fresh canvas %.0f), "
+            "model 1 %.0f us (p90 %.0f, bare push %.0f, fresh canvas %.0f)"
             % ((r + 1, reps) + row[0] + row[1]))
         results.append(row)
     return results
@@ -640,9 +640,10 @@ def table(res, args):
             us = med([r[model][0] for r in res["frame"]])
             p90 = med([r[model][1] for r in res["frame"]])
             push = med([r[model][2] for r in res["frame"]])
+            fresh = med([r[model][3] for r in res["frame"]])
             ratio = med([r[model][0] / r[model][2] for r in res["frame"]])
             add(("3. ComposeFrame, model %d" % model, "%.0f us (p90 %.0f)" % (us, p90),
-                 "bare push %.0f us" % push, "%.2fx (%.0f %% of 5 ms)" % (ratio, us / 50.0),
+                 "bare push %.0f us; a fresh canvas each frame %.0f us" % (push, fresh), "%.2fx (%.0f %% of 5 ms)" % (ratio, us / 50.0),
                  "<= %.2fx" % GOALS["frame_ratio"], verdict(ratio <= GOALS["frame_ratio"])))
     if "idle" in res:
         idle = res["idle"]

@@ -65,17 +65,37 @@ void DrawMascotLayers(ContextRef canvas, int32_t eye, int32_t mouth) {
     SysDeleteGraphics(g);
 }
 
-// Everything made for the frame goes within it. Without a canvas nothing is
-// pushed and her last frame stays up.
-void ComposeFrame(int32_t eye, int32_t mouth) {
-    if (SysCreateImage(CanvasImage, S.WindowWidth, S.WindowHeight) != 1)
-        return;
-    S.DrawingDC = SysStartDrawing(CanvasImage);
-    if (S.DrawingDC != 0) {
-        DrawMascotLayers(S.DrawingDC, eye, mouth);
-        SysPushFrame(MascotWindow, S.DrawingDC, S.WindowWidth, S.WindowHeight, S.LayerBlend);
+// The canvas and its context stay from one frame to the next while her
+// size stays: cleared to transparent black, the canvas holds exactly what a
+// fresh one would, and every frame is the same to the pixel. Made anew they
+// cost about a third of a millisecond of every frame, much of it in trips
+// to the window system under Wine. A new size makes a new canvas.
+static bool CanvasReady() {
+    if (S.CanvasDC != 0 && S.CanvasSize.w == S.WindowWidth && S.CanvasSize.h == S.WindowHeight &&
+        SysImageExists(CanvasImage) == 1) {
+        SysClearImage(CanvasImage);
+        return true;
     }
-    SysStopDrawing(CanvasImage);
+    SysFreeImage(CanvasImage);   // and its context with it
+    S.CanvasDC = 0;
+    S.CanvasSize = SizeI{0, 0};
+    if (SysCreateImage(CanvasImage, S.WindowWidth, S.WindowHeight) != 1)
+        return false;
+    S.CanvasDC = SysStartDrawing(CanvasImage);
+    if (S.CanvasDC == 0) {
+        SysFreeImage(CanvasImage);
+        return false;
+    }
+    S.CanvasSize = SizeI{S.WindowWidth, S.WindowHeight};
+    return true;
+}
+
+// Without a canvas nothing is pushed and her last frame stays up.
+void ComposeFrame(int32_t eye, int32_t mouth) {
+    if (!CanvasReady())
+        return;
+    S.DrawingDC = S.CanvasDC;
+    DrawMascotLayers(S.DrawingDC, eye, mouth);
+    SysPushFrame(MascotWindow, S.DrawingDC, S.WindowWidth, S.WindowHeight, S.LayerBlend);
     S.DrawingDC = 0;
-    SysFreeImage(CanvasImage);
 }

@@ -187,6 +187,7 @@ int32_t SysCatchImage(int32_t image, const unsigned char* data, size_t size);  /
 int32_t SysCreateImage(int32_t image, int32_t w, int32_t h);   // 32 bits, every byte zero; 1 made
 int32_t SysImageExists(int32_t image);
 void SysFreeImage(int32_t image);
+void SysClearImage(int32_t image);                             // every byte zero again
 void SysFillImage(int32_t image, int32_t colour);              // opaque
 ContextRef SysStartDrawing(int32_t image);   // the image selected into a new context; 0 = none
 void SysStopDrawing(int32_t image);          // that context deleted; the image stays

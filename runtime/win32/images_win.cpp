@@ -125,6 +125,15 @@ void SysFreeImage(int32_t number) {
     I.images[number] = 0;
 }
 
+void SysClearImage(int32_t image) {
+    HANDLE img = RtImage(image);
+    BITMAP bm;
+    if (img == 0 || I.imageIsIcon[image] || !GetObjectA(img, sizeof bm, &bm) || bm.bmBits == 0)
+        return;
+    GdiFlush();   // nothing of the last frame's drawing still on its way
+    memset(bm.bmBits, 0, (size_t)bm.bmWidthBytes * (size_t)bm.bmHeight);
+}
+
 void RtStopImages() {
     for (int32_t i = 0; i < ImageCount; i++)
         SysFreeImage(i);

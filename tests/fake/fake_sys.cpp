@@ -318,6 +318,7 @@ int32_t SysCreateImage(int32_t image, int32_t, int32_t) {
 }
 int32_t SysImageExists(int32_t image) { return IsImage(image) ? Fake.images[image] : 0; }
 void SysFreeImage(int32_t image) { Fake.images[image] = 0; }
+void SysClearImage(int32_t) {}
 void SysFillImage(int32_t image, int32_t colour) { Log("fill " + N(image) + " " + N(colour)); }
 ContextRef SysStartDrawing(int32_t image) {
     return IsImage(image) && Fake.images[image] ? (ContextRef)(uintptr_t)(0x1000 + image) : 0;

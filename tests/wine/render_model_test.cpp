@@ -115,15 +115,31 @@ TEST_F(ModelChange, OtherModelNumbersChangeNothing) {
     }
 }
 
-// Whatever frames a caller asks for, a frame is composed in the window's
-// size, with nothing left behind of its canvas.
-TEST_F(ModelChange, FramesLeaveNoCanvasBehind) {
-    for (int32_t eye : {0, 2, 3, -1})
-        for (int32_t mouth : {0, 1, 2}) {
-            ComposeFrame(eye, mouth);
-            EXPECT_EQ(RtImage(CanvasImage), (HANDLE)0);
-            EXPECT_EQ(S.DrawingDC, (ContextRef)0);
-        }
+// One canvas in the window's size stays from frame to frame, and each frame
+// on it is to the pixel what a fresh canvas would hold: nothing of the
+// frame before shows through. A model of another size gets a canvas of its
+// own.
+TEST_F(ModelChange, FramesKeepOneCanvasAndNothingOfTheFrameBefore) {
+    for (int32_t model : {0, 1, 0}) {
+        SwitchModel(model);
+        Frame closed = ComposeIntoCanvas(2, 1), resting = ComposeIntoCanvas(0, 0);
+        ComposeFrame(0, 0);
+        HANDLE canvas = RtImage(CanvasImage);
+        ASSERT_NE(canvas, (HANDLE)0) << "model " << model;
+        for (int32_t eye : {2, 0, 3, -1})
+            for (int32_t mouth : {1, 0, 2}) {
+                ComposeFrame(eye, mouth);
+                EXPECT_EQ(RtImage(CanvasImage), canvas) << "kept";
+                EXPECT_EQ(S.DrawingDC, (ContextRef)0) << "held only while composing";
+            }
+        ComposeFrame(2, 1);
+        Frame f = ReadCanvas();
+        EXPECT_EQ(f.w, S.WindowWidth) << "model " << model;
+        EXPECT_EQ(f.h, S.WindowHeight) << "model " << model;
+        EXPECT_TRUE(f.px == closed.px) << "model " << model;
+        ComposeFrame(0, 0);
+        EXPECT_TRUE(ReadCanvas().px == resting.px) << "model " << model << ": no closed eyes left";
+    }
     // Out-of-range frames draw the resting face rather than reading past the slots.
     Frame resting = ComposeIntoCanvas(0, 0);
     EXPECT_TRUE(ComposeIntoCanvas(3, 2).px == resting.px);

@@ -73,18 +73,13 @@ struct Frame {
     }
 };
 
-// Composes as ComposeFrame does, on image 0 made by the runtime, and takes
-// the bits before the canvas is freed.
-inline Frame ComposeIntoCanvas(int32_t eye, int32_t mouth) {
+// What image 0, the canvas, holds now.
+inline Frame ReadCanvas() {
     Frame f;
-    if (SysCreateImage(CanvasImage, S.WindowWidth, S.WindowHeight) != 1)
-        return f;
-    HBITMAP canvas = (HBITMAP)RtImage(CanvasImage);
-    HDC dc = (HDC)SysStartDrawing(CanvasImage);
-    DrawMascotLayers((ContextRef)dc, eye, mouth);
     GdiFlush();
     DIBSECTION ds;
-    if (GetObjectA(canvas, sizeof ds, &ds) == sizeof ds && ds.dsBm.bmBits != 0) {
+    HBITMAP canvas = (HBITMAP)RtImage(CanvasImage);
+    if (canvas != 0 && GetObjectA(canvas, sizeof ds, &ds) == sizeof ds && ds.dsBm.bmBits != 0) {
         f.w = ds.dsBm.bmWidth;
         f.h = ds.dsBm.bmHeight;
         f.px.resize((size_t)f.w * f.h);
@@ -93,6 +88,18 @@ inline Frame ComposeIntoCanvas(int32_t eye, int32_t mouth) {
         for (int32_t y = 0; y < f.h; y++)
             memcpy(&f.px[(size_t)y * f.w], bits + (size_t)(f.h - 1 - y) * f.w, (size_t)f.w * 4);
     }
+    return f;
+}
+
+// Composes as ComposeFrame does, on a fresh image 0 made by the runtime,
+// and takes the bits before the canvas is freed.
+inline Frame ComposeIntoCanvas(int32_t eye, int32_t mouth) {
+    Frame f;
+    if (SysCreateImage(CanvasImage, S.WindowWidth, S.WindowHeight) != 1)
+        return f;
+    HDC dc = (HDC)SysStartDrawing(CanvasImage);
+    DrawMascotLayers((ContextRef)dc, eye, mouth);
+    f = ReadCanvas();
     SysStopDrawing(CanvasImage);
     SysFreeImage(CanvasImage);
     return f;
