@@ -1,4 +1,4 @@
-// The compositor: one frame of her on a fresh canvas, pushed to her layered
+// The compositor: one frame of her on her canvas, pushed to her layered
 // window. The graphics library is started here for every picture she has.
 #include "render/render.h"
 
