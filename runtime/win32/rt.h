@@ -81,3 +81,6 @@ void RtSoundSettle();
 struct IDirectSoundBuffer;
 IDirectSoundBuffer* RtSoundBuffer(int32_t number);
 int32_t RtSoundDeviceOpen();
+// 1 while the sound's own thread lives (it ends when the device is let go
+// and nothing is asked of it), without waiting for anything.
+int32_t RtSoundThreadAlive();

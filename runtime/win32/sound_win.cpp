@@ -6,8 +6,11 @@
 // letting it go takes from a few to a few hundred milliseconds, so both
 // happen on a thread of the sound's own, which owns the device and its
 // buffers and makes every DirectSound call; the program only leaves it
-// requests. Without a device, or for a sound that could not be made, every
-// operation quietly does nothing.
+// requests. That thread lives only while the device is wanted or open: a
+// thread costs about a megabyte of memory for as long as it lives (under
+// Wine every thread's start touches that much of its stack), and she is
+// silent most of the time. Without a device, or for a sound that could not
+// be made, every operation quietly does nothing.
 #include "runtime/win32/rt.h"
 
 #include <mmsystem.h>  // WAVEFORMATEX, left out by WIN32_LEAN_AND_MEAN
@@ -28,10 +31,12 @@ struct Clip {
 static struct {
     DWORD owner;             // the thread that started the sound: it loads the clips
     bool comStarted;
-    HANDLE thread;           // the sound's own thread
-    HANDLE wake;             // set for every request to it
+    bool started;            // SysStartSound succeeded
+    HANDLE wake;             // set for every request to the sound's thread
     CRITICAL_SECTION lock;   // guards what the two threads share, below
     // Shared, under the lock.
+    HANDLE thread;           // the sound's own thread, the last one started; 0 = none yet
+    int32_t running;         // 1 while that thread takes requests, until it decides to end
     Clip clips[SoundCount];
     int32_t volume[SoundCount], pan[SoundCount];
     int32_t pending[SoundCount];   // 1 = play from the start, once
@@ -44,7 +49,7 @@ static struct {
     IDirectSoundBuffer* buffers[SoundCount];
 } Snd;
 
-static bool Started() { return Snd.thread != 0; }
+static bool Started() { return Snd.started; }
 static bool OnOwnerThread() { return Started() && GetCurrentThreadId() == Snd.owner; }
 
 static void FreeClip(Clip& c) {
@@ -153,13 +158,14 @@ static void Play(int32_t number) {
     Snd.buffers[number] = b;
 }
 
-// Waits for requests; while the device is open but no longer wanted, looks
-// every 20 ms whether the sounds have ended, so that none is cut off.
+// Takes requests; while the device is open, looks every 20 ms whether the
+// sounds have ended once it is no longer wanted, so that none is cut off.
+// With the device closed and nothing asked of it, the thread ends: the
+// decision is taken under the lock, where the program sees it and starts
+// a new thread for its next request.
 static DWORD WINAPI SoundThread(void*) {
     HRESULT com = CoInitializeEx(0, COINIT_MULTITHREADED);
     for (;;) {
-        bool lingering = Snd.device != 0;
-        WaitForSingleObject(Snd.wake, lingering ? 20 : INFINITE);
         EnterCriticalSection(&Snd.lock);
         LONG asked = Snd.asked;
         bool any = false;
@@ -167,6 +173,12 @@ static DWORD WINAPI SoundThread(void*) {
             any = any || Snd.pending[i] == 1;
         bool quit = Snd.quit == 1;
         bool want = Snd.want == 1 || any;
+        if (Snd.device == 0 && (quit || !want)) {
+            Snd.running = 0;
+            InterlockedExchange(&Snd.done, asked);
+            LeaveCriticalSection(&Snd.lock);
+            break;
+        }
         LeaveCriticalSection(&Snd.lock);
         if (want && !quit && Snd.device == 0)
             OpenDevice();   // outside the lock: the program may go on asking
@@ -182,7 +194,11 @@ static DWORD WINAPI SoundThread(void*) {
             CloseDevice();
         InterlockedExchange(&Snd.done, asked);
         if (quit)
-            break;
+            continue;   // ends above, the device let go
+        if (Snd.device != 0)
+            WaitForSingleObject(Snd.wake, 20);
+        else if (want)
+            WaitForSingleObject(Snd.wake, INFINITE);   // no device to be had: until asked again
     }
     if (SUCCEEDED(com))
         CoUninitialize();
@@ -191,9 +207,24 @@ static DWORD WINAPI SoundThread(void*) {
 
 // --- the program's side -------------------------------------------------
 
+// A thread that has decided to end takes no more requests, so the request
+// goes to a new one. The old one may still be on its way out; it holds
+// nothing by then.
 static void Ask() {
+    EnterCriticalSection(&Snd.lock);
     InterlockedIncrement(&Snd.asked);
-    SetEvent(Snd.wake);
+    if (Snd.running == 1) {
+        SetEvent(Snd.wake);
+    } else {
+        if (Snd.thread != 0)
+            CloseHandle(Snd.thread);
+        Snd.thread = CreateThread(0, 0, SoundThread, 0, 0, 0);
+        if (Snd.thread != 0)
+            Snd.running = 1;
+        else
+            InterlockedExchange(&Snd.done, Snd.asked);
+    }
+    LeaveCriticalSection(&Snd.lock);
 }
 
 void SysStartSound() {
@@ -207,13 +238,9 @@ void SysStartSound() {
     for (int32_t& v : Snd.volume)
         v = 100;   // full volume until told otherwise, as a new buffer has
     Snd.wake = CreateEventW(0, FALSE, FALSE, 0);
-    Snd.thread = Snd.wake != 0 ? CreateThread(0, 0, SoundThread, 0, 0, 0) : 0;
-    if (Snd.thread == 0) {
-        if (Snd.wake != 0)
-            CloseHandle(Snd.wake);
-        Snd.wake = 0;
+    Snd.started = Snd.wake != 0;
+    if (!Snd.started)
         DeleteCriticalSection(&Snd.lock);
-    }
 }
 
 void SysSoundDevice(int32_t open) {
@@ -270,10 +297,14 @@ void RtStopSound() {
         return;
     EnterCriticalSection(&Snd.lock);
     Snd.quit = 1;
+    if (Snd.running == 1)
+        SetEvent(Snd.wake);
+    HANDLE last = Snd.thread;
     LeaveCriticalSection(&Snd.lock);
-    Ask();
-    WaitForSingleObject(Snd.thread, INFINITE);
-    CloseHandle(Snd.thread);
+    if (last != 0) {
+        WaitForSingleObject(last, INFINITE);
+        CloseHandle(last);
+    }
     CloseHandle(Snd.wake);
     for (Clip& c : Snd.clips)
         FreeClip(c);
@@ -300,6 +331,16 @@ IDirectSoundBuffer* RtSoundBuffer(int32_t number) {
 int32_t RtSoundDeviceOpen() {
     RtSoundSettle();
     return Started() && Snd.device != 0 ? 1 : 0;
+}
+
+int32_t RtSoundThreadAlive() {
+    if (!Started())
+        return 0;
+    EnterCriticalSection(&Snd.lock);
+    HANDLE t = Snd.thread;
+    int32_t alive = t != 0 && WaitForSingleObject(t, 0) == WAIT_TIMEOUT ? 1 : 0;
+    LeaveCriticalSection(&Snd.lock);
+    return alive;
 }
 
 // Kept for the clip's next start: 0..100, and -100..100 limited by the

@@ -317,8 +317,29 @@ TEST_F(SoundDevice, OpenOnlyWhileAskedForAndUntilTheSoundEnds) {
         Sleep(10);   // the buffer goes with the device: not to be touched
     EXPECT_EQ(RtSoundDeviceOpen(), 0) << "let go once it has ended";
     EXPECT_EQ(RtSoundBuffer(1), nullptr) << "its buffer with it";
+    for (int32_t i = 0; i < 300 && RtSoundThreadAlive() == 1; i++)
+        Sleep(10);
+    EXPECT_EQ(RtSoundThreadAlive(), 0) << "and the sound's thread with it";
     EXPECT_NE(Played(0), nullptr) << "a sound played now opens it again";
     EXPECT_EQ(RtSoundDeviceOpen(), 1);
+    EXPECT_EQ(RtSoundThreadAlive(), 1);
+}
+
+// The sound's thread ends when nothing is asked of it and starts again for
+// the next request: a request made just as it ends is not lost.
+TEST_F(SoundDevice, NoRequestLostWhileItsThreadEnds) {
+    for (int32_t round = 0; round < 40; round++) {
+        SysSoundDevice(0);
+        if (round % 2 == 0)
+            Sleep(round % 4);   // now and then into the thread's last moments
+        SysSoundDevice(1);
+        ASSERT_EQ(RtSoundDeviceOpen(), 1) << "round " << round;
+    }
+    SysSoundDevice(0);
+    for (int32_t i = 0; i < 300 && RtSoundThreadAlive() == 1; i++)
+        Sleep(10);
+    ASSERT_EQ(RtSoundThreadAlive(), 0);
+    EXPECT_NE(Played(0), nullptr) << "a play alone brings it back";
 }
 
 // A sound is made on the thread that started the sound only. Another thread
