@@ -57,7 +57,13 @@ int32_t StartUp() {
 
     StartLoadingClips();                                       // 10, decoded meanwhile
     S.Dpi = DpiAtAnchor();   // the scale of the display she will stand on
-    LoadModel(S.Model);                                        // 11
+    StartLoadingModel(S.Model);                                // 11, decoded meanwhile
+    OpenAboutWindow();                                         // 12
+
+    SysAddTrayIcon(AboutWindow, TrayIconImage, "Nopi");        // 13
+    RebuildMenus();
+
+    FinishLoadingModel();   // her window takes the size of her picture
     // With her picture known: an anchor at which too little of her would
     // show to see and take hold of counts as none, so step 14 centres her,
     // on the primary display and at its scale.
@@ -66,11 +72,6 @@ int32_t StartUp() {
         S.Dpi = DpiAtAnchor();
         LoadModel(S.Model);
     }
-    OpenAboutWindow();                                         // 12
-
-    SysAddTrayIcon(AboutWindow, TrayIconImage, "Nopi");        // 13
-    RebuildMenus();
-
     OpenMascotWindow();                                        // 14, 15
 
     SetClothTint(S.ClothColor);                                // 16

@@ -73,6 +73,26 @@ void LoadModel(int32_t model) {
     SetModelGeometry(model, at1x);
 }
 
+// Decoding her pictures is the longest step of start-up after the first
+// window (the first picture brings up the system's PNG decoder), and the
+// About window and the tray icon that follow it need nothing of them. The
+// worker owns the picture slots and her geometry until it is joined.
+static WorkerRef ModelWorker;
+
+static void LoadModelJob(void* model) { LoadModel((int32_t)(intptr_t)model); }
+
+void StartLoadingModel(int32_t model) {
+    ModelWorker = SysStartWorker(LoadModelJob, (void*)(intptr_t)model);
+    if (ModelWorker == 0)
+        LoadModel(model);
+}
+
+void FinishLoadingModel() {
+    if (ModelWorker != 0)
+        SysFinishWorker(ModelWorker);
+    ModelWorker = 0;
+}
+
 void SwitchModel(int32_t model) {
     if (model != 0 && model != 1)
         return;

@@ -25,6 +25,10 @@ struct ModelSizes {                   // of a model's 1x pictures, px
 void SetModelGeometry(int32_t model, const ModelSizes& at1x);
 // The model's pictures from the set for S.Dpi, and her geometry at it.
 void LoadModel(int32_t model);
+// LoadModel on a worker at start-up, beside the steps that need nothing of
+// it; FinishLoadingModel returns once the pictures and her geometry are in.
+void StartLoadingModel(int32_t model);
+void FinishLoadingModel();
 // Loads the model into the running window: tint, hide, compose, move and size
 // to the anchor, show.
 void SwitchModel(int32_t model);
