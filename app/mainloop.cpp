@@ -40,12 +40,19 @@ void RunMainLoop() {
     while (S.Quit != 1);
 }
 
-// Notes when it opened: a press made before then has had its answer.
+static void ChooseItem(int32_t item);
+
+// Notes when it opened: a press made before then has had its answer. The
+// choice is acted on as the menu closes, before any step looks at the clock
+// again: a clip that fell due while the user was in the menu must not start
+// ahead of the "Stop Alert" or "Mute Nopi" she chose.
 static void ShowMenu(int32_t menu, int32_t owner) {
     S.MenuShownAt = (int32_t)(uint32_t)SysTick();
     S.MenuShown = 1;
     OpenSoundAhead();
-    SysShowMenu(menu, owner);
+    int32_t item = SysShowMenu(menu, owner);
+    if (item >= 0)
+        ChooseItem(item);
 }
 
 // The secondary button as it is now, or as it was when the press this pass

@@ -77,7 +77,7 @@ void SysReturnKeyboard() {}
 void SysBuildMenu(int32_t, const MenuEntry*, int32_t) {}
 int32_t SysMenuChecked(int32_t, int32_t) { return 0; }
 void SysSetMenuCheck(int32_t, int32_t, int32_t) {}
-void SysShowMenu(int32_t, int32_t) {}
+int32_t SysShowMenu(int32_t, int32_t) { return -1; }
 void SysAddTrayIcon(int32_t, int32_t, const char*) {}
 
 WindowRef SysCreateControl(int32_t, const ControlRow&) { return 0; }

@@ -136,8 +136,8 @@ void SysBuildMenu(int32_t menu, const MenuEntry* entries, int32_t count);
 int32_t SysMenuChecked(int32_t menu, int32_t item);
 void SysSetMenuCheck(int32_t menu, int32_t item, int32_t checked);
 // Brings the owner to the front and tracks the menu at the pointer; returns
-// when the menu closes, the choice arriving later as a MenuChosen event.
-void SysShowMenu(int32_t menu, int32_t ownerWindow);
+// when the menu closes, with the item chosen, -1 for none.
+int32_t SysShowMenu(int32_t menu, int32_t ownerWindow);
 // Icon `image` in the notification area, reporting through `window`; added
 // again should the notification area be made anew.
 void SysAddTrayIcon(int32_t window, int32_t image, const char* tip);

@@ -47,17 +47,23 @@ void SysSetMenuCheck(int32_t menu, int32_t item, int32_t checked) {
                       MF_BYCOMMAND | (checked == 1 ? MF_CHECKED : MF_UNCHECKED));
 }
 
-void SysShowMenu(int32_t menu, int32_t ownerWindow) {
+// The choice comes back from the call itself rather than as a posted
+// WM_COMMAND: events raised while the menu was open would be polled before
+// that message, a pass each, and a clip that fell due meanwhile would start
+// before a "Stop Alert" or "Mute Nopi" the user had already chosen.
+int32_t SysShowMenu(int32_t menu, int32_t ownerWindow) {
     HMENU m = RtMenu(menu);
     HWND owner = RtWindow(ownerWindow);
     if (m == 0 || owner == 0)
-        return;
+        return -1;
     POINT p;
     GetCursorPos(&p);
     SetForegroundWindow(owner);
-    TrackPopupMenu(m, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, p.x - 1, p.y - 1, 0, owner, 0);
+    UINT chosen = (UINT)TrackPopupMenu(m, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
+                                       p.x - 1, p.y - 1, 0, owner, 0);
     // Lets the menu close properly when the user clicks elsewhere.
     PostMessageA(owner, WM_NULL, 0, 0);
+    return chosen >= MenuCommandBase ? (int32_t)(chosen - MenuCommandBase) : -1;
 }
 
 typedef BOOL(WINAPI* ShellNotifyIconFn)(DWORD, NOTIFYICONDATAA*);

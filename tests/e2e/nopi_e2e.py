@@ -508,14 +508,12 @@ class NopiSession(winesession.Session):
 
     def choose(self, text, timeout=15):
         """Clicks the item `text` of the open popup menu, and returns once
-        the menu has closed and its owner's thread has taken the choice.
+        the menu has closed and its owner's thread has acted on the choice.
 
-        The choice reaches the owner as a posted WM_COMMAND, which its next
-        poll takes; a press on the tray icon reaches it as a message sent
-        from Wine's explorer, which the same poll handles first. A test
-        that looked at her tray menu right after a choice could thus see
-        the menu of before the choice on a loaded machine. A message sent
-        to the owner comes back only from that poll."""
+        The owner acts on the choice as the menu closes, and answers a
+        message sent to it only from its next poll after that. Without
+        that wait a test that looked at her tray menu right after a choice
+        could see, on a loaded machine, the menu of before the choice."""
         m, items = wait_for("an open popup menu", lambda: (self.menus() or [None])[0], timeout)
         for i in items:
             if i.text == text and not i.separator:

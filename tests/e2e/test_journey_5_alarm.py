@@ -1,9 +1,9 @@
 """Journey 5, alarm: the user mutes her and sets an alert one minute ahead
 in the Alert dialog, typing the time into the picker; her tray menu then
 shows "Stop Alert" and the alert's time, her own short menu stays as it
-was; at the time she rings, heard although muted; "Stop Alert" ends it and
-clears the alert, and she is silent again once the clip she was saying
-ends.
+was; at the time she rings, heard although muted; "Stop Alert", chosen in
+a menu that stayed open past her next clip's time, ends it and clears the
+alert, and nothing more is said.
 
 Her clock runs ahead of the machine's (libfaketime), to the 40th second of
 a minute when she starts, so that the alarm rings some 15 s after it was
@@ -16,8 +16,9 @@ import nopi_e2e as e2e
 import journey as j
 
 AT_SECOND = 40
-# While ringing she pauses 2 to 3 s between clips; stopped and muted, none
-# may start in this long.
+# While ringing she pauses 2 to 3 s between clips (and the few ms that
+# input adds); stopped and muted, none may start in this long.
+PAUSE_MAX = 3.5
 QUIET_FOR = 7.0
 
 
@@ -62,17 +63,27 @@ class Alarm(e2e.TestCase):
             clips = j.bursts(self.s.sound_events(rings_at - 0.2))
             self.assertGreaterEqual(len(clips), 2, clips)
 
-        with self.subTest("Stop Alert ends it"):
-            asked = time.time()
+        with self.subTest("Stop Alert ends it, though her next clip fell due while the menu was open"):
+            # The menu opens in the pause after a clip and stays open past
+            # the next one's time; no pass runs meanwhile. A clip that began
+            # before the choice is heard before it: the sound reaches the
+            # log some tenths of a second late, the choice comes seconds
+            # after the pause began.
+            began = self.s.wait_sound(since=time.time(), timeout=10)
+            ended = j.wait_until("the clip to end", lambda: (
+                lambda b: b[-1][1] if b and time.time() - b[-1][1] > 0.4 else None)(
+                    j.bursts(self.s.sound_events(began))), 10)
             self.s.open_tray_menu()
+            time.sleep(max(0.0, ended + PAUSE_MAX - time.time()))
+            chose = time.time()
             self.s.choose("Stop Alert")
             items = [i.text for i in self.s.open_tray_menu()]
             self.assertEqual(items, ["Mute Nopi", "Fight Mode", "", "Set Alert", "Options", "About", "",
                                      "Quit"])
             self.assertTrue(items and self.s.menus()[0][1][0].checked, "still muted")
             self.s.close_menu()
-            time.sleep(max(0.0, asked + QUIET_FOR - time.time()))
-            late = [b for b in j.bursts(self.s.sound_events(asked - 3.0)) if b[0] > asked + 0.5]
+            time.sleep(max(0.0, chose + QUIET_FOR - time.time()))
+            late = [b for b in j.bursts(self.s.sound_events(ended + 0.3)) if b[0] > chose]
             self.assertEqual(late, [], "a clip began after the alarm was stopped")
 
         self.s.quit_from_tray()

@@ -16,6 +16,7 @@ void FakeReset() {
     Fake.modulePath = "C:\\Nopi\\Nopi.exe";
     Fake.taskbar = 200;
     Fake.screenColour = -1;
+    Fake.menuChoice = -1;
     Fake.version = {{"\\\\StringFileInfo\\\\000004E4\\\\ProductVersion", "V1.6d (2009-02-21)"}};
     for (int32_t& s : Fake.listSelection)
         s = -1;
@@ -268,8 +269,13 @@ void SysSetMenuCheck(int32_t menu, int32_t item, int32_t checked) {
             e.checked = checked;
     Log("check " + N(menu) + " " + N(item) + " " + N(checked));
 }
-void SysShowMenu(int32_t menu, int32_t ownerWindow) {
+int32_t SysShowMenu(int32_t menu, int32_t ownerWindow) {
     Log("showmenu " + N(menu) + " " + N(ownerWindow));
+    Fake.tick += Fake.menuHeldMs;
+    Fake.localTime += Fake.menuHeldMs / 1000;
+    int32_t item = Fake.menuChoice;
+    Fake.menuChoice = -1;
+    return item;
 }
 void SysAddTrayIcon(int32_t window, int32_t image, const char* tip) {
     Log("trayicon " + N(window) + " " + N(image) + " " + tip);

@@ -50,6 +50,8 @@ struct FakeSystem {
     WindowRef atPointer;              // SysWindowAt, whatever the point
     int32_t screenColour;             // SysContextPixel on the screen's context
     FakeMenu menus[MenuCount];
+    int32_t menuChoice;               // SysShowMenu: the item the user chooses in the next menu, -1 none
+    int32_t menuHeldMs;               // how long the user keeps a menu open, ms
     WindowRef controls[ControlCount]; // SysControlHandle; 0 = not made; SysCreateControl gives 1000 + n
     std::string controlText[ControlCount];
     int32_t checked[ControlCount];

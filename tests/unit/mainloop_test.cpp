@@ -283,6 +283,58 @@ TEST(Pass, EachStepSeesWhatTheStepsBeforeItSet) {
     }
 }
 
+// What the user chose in a menu is done before the passes go on: a clip that
+// fell due while the menu was open does not start ahead of the choice.
+TEST(Pass, AChoiceInTheMenuComesBeforeTheClipThatFellDueMeanwhile) {
+    struct Case {
+        const char* why;
+        int32_t item;
+        int64_t alertAt;     // from noon; 0 = no alarm
+        int32_t ringing;
+        bool (*holds)();
+    } cases[] = {
+        {"Stop Alert on the ringing alarm: nothing more is said", ItemAlert, -10, 1,
+         [] { return Fake.played.empty() && S.AlarmRinging == 0 && S.Muted == 1; }},
+        {"Stop Alert on an alarm whose time came while the menu was open: it never rings", ItemAlert, 1, 0,
+         [] { return Fake.played.empty() && S.AlarmRinging == 0 && S.AlertAt == 0; }},
+        {"Mute Nopi: silent", ItemMute, 0, 0, [] { return Fake.played.empty() && S.Muted == 1; }},
+        {"Fight Mode: the clip that was due comes from the fight set", ItemFight, 0, 0,
+         [] {
+             return Fake.played.size() == 1 &&
+                    (Fake.played[0] == 10 || Fake.played[0] == 12 || Fake.played[0] == 5);
+         }},
+    };
+    for (auto& c : cases) {
+        BehaviourReset();
+        LoadModel(0);
+        S.ScreenWidth = 1280;
+        S.Anchor = PointI{600, 1000};
+        S.GreetMode = 1;
+        S.NextBlinkAt = Fake.tick + 60000;
+        Fake.localTime = AtNoon;
+        if (c.alertAt != 0) {
+            // Muted before the alarm, which speaks all the same while it rings.
+            S.AlertAt = AtNoon + c.alertAt;
+            S.SavedMuted = 1;
+            S.Muted = c.ringing == 1 ? 0 : 1;
+            S.AlarmRinging = c.ringing;
+            S.AlarmEndsAt = S.AlertAt + 89;
+        }
+        S.NextTalkAt = Fake.tick + 1000;   // her next clip, 1 s ahead
+        RebuildMenus();
+        // The tray menu stays open 3 s, past her next clip's time, and the
+        // user picks the item.
+        FakePostEvent(TrayClicked, AboutWindow, 0);
+        Fake.menuHeldMs = 3000;
+        Fake.menuChoice = c.item;
+        RunPass();
+        ASSERT_EQ(FakeCalls("showmenu 0 4"), 1) << c.why;
+        Fake.menuHeldMs = 0;
+        PassFor(c.item == ItemFight ? 5 : 10000);
+        EXPECT_TRUE(c.holds()) << c.why;
+    }
+}
+
 // The secondary button counts as held on the pass that took its press, as
 // the read of the button can lag behind a press whose message is in hand;
 // not, though, for a press made before her last menu opened, which that
