@@ -350,19 +350,35 @@ def palette(session, dialog):
                                where=lambda w: w.owner == dialog.hwnd and w.client == (104, 104))
 
 
-def pick_colour(session, dialog, spot, accept):
-    """Opens the palette, points at spot (relative to the palette), waits for
-    the swatch to show a colour `accept` takes, and clicks to close the
-    palette. Returns the swatch's colour."""
-    session.click(*controls(session, dialog)[PICK_COLOR].center)
-    pal = wait_until("the palette", lambda: palette(session, dialog), 15)
+def point_into_palette(session, pal, spot):
+    """Moves the pointer onto spot (relative to the palette) once the palette
+    shows, by way of the pixel left of it, so that the dialog sees a move
+    however the pointer stood; returns the point on the screen."""
     at = (pal.left + spot[0], pal.top + spot[1])
     wait_palette_drawn(session, pal)
     session.move(at[0] - 1, at[1])
     session.move(*at)
+    return at
+
+
+def wait_swatch(session, dialog, at, accept=lambda c: True):
+    """The swatch's colour once it shows the palette's colour at `at`, the
+    point the pointer came to rest on, and `accept` takes it. Until the
+    dialog has seen the pointer there the swatch may show the pixel it
+    passed on its way, a few levels off in the palette's gradients."""
     swatch = controls(session, dialog)[5]
-    picked = wait_until("the swatch to take the colour", lambda: (
-        lambda c: c if accept(c) else None)(session.pixel(*swatch.center)), 15)
+    return wait_until("the swatch to show the colour under the pointer", lambda: (
+        lambda c: c if accept(c) and c == session.pixel(*at) else None)(session.pixel(*swatch.center)), 15)
+
+
+def pick_colour(session, dialog, spot, accept):
+    """Opens the palette, points at spot (relative to the palette), waits for
+    the swatch to show the colour there, which `accept` must take, and
+    clicks to close the palette. Returns the swatch's colour."""
+    session.click(*controls(session, dialog)[PICK_COLOR].center)
+    pal = wait_until("the palette", lambda: palette(session, dialog), 15)
+    at = point_into_palette(session, pal, spot)
+    picked = wait_swatch(session, dialog, at, accept)
     session.click(*at)
     wait_until("the palette to close", lambda: not palette(session, dialog), 15)
     return picked

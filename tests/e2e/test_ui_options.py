@@ -65,15 +65,11 @@ class Options(e2e.TestCase):
             self.s.probe.call("send", dialog.hwnd, 0)   # WM_NULL
 
     def point_at_green(self, pal):
-        """Moves the pointer over a green part of the palette once it shows."""
-        spot = (pal.left + 41, pal.top + 38)
-        # The whole palette, where the window is now: a moved palette that
-        # the display still showed at its old place gave the pick a colour
-        # from there, and the pointer, at rest, never made it read again.
-        journey.wait_palette_drawn(self.s, pal)
-        self.s.move(spot[0] - 1, spot[1])
-        self.s.move(*spot)
-        return spot
+        """Moves the pointer over a green part of the palette once it shows
+        where the window now is: a moved palette that the display still
+        showed at its old place gave the pick a colour from there, and the
+        pointer, at rest, never made it read again."""
+        return journey.point_into_palette(self.s, pal, (41, 38))
 
     def palette(self, dialog):
         return journey.palette(self.s, dialog)
@@ -127,9 +123,8 @@ class Options(e2e.TestCase):
         # Once the dialog has seen the pointer where it came to rest, the
         # swatch shows the colour under it too, and so does her cloth.
         self.synced(dialog)
-        controls = {c.id: c for c in self.s.controls(dialog.hwnd)}
-        e2e.wait_for("the swatch to show the colour under the pointer", lambda: (
-            self.rgb(*controls[5].center) == self.rgb(*spot)), 20)
+        controls = {c.id: c for c in self.s.controls(dialog.hwnd)}   # where the moved dialog has them
+        journey.wait_swatch(self.s, dialog, spot)
         green = self.rgb(*cloth)
 
         # The black frame changes nothing.
@@ -161,8 +156,7 @@ class Options(e2e.TestCase):
         self.s.click(*controls[4].center)
         pal = e2e.wait_for("the palette", lambda: self.palette(dialog), 15)
         spot = self.point_at_green(pal)
-        picked = e2e.wait_for("a picked colour", lambda: (
-            lambda c: c if c[1] > c[0] + 30 else None)(self.rgb(*controls[5].center)), 20)
+        picked = journey.wait_swatch(self.s, dialog, spot, lambda c: c[1] > c[0] + 30)
 
         self.s.click(*controls[2].center)            # the model list opens
         self.s.keys("down", "enter")                 # "Nopi sits"
