@@ -14,3 +14,4 @@ void RunMainLoop();      // start-up step 23: passes until Quit
 void RunPass();          // one pass of it
 void StepMascotMenu();
 void DispatchEvent();
+void StepDragEnd();             // after a drag: a last move of hers that came late, saved

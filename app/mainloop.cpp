@@ -6,6 +6,7 @@
 #include "render/render.h"
 #include "runtime/rest.h"
 #include "runtime/sys.h"
+#include "runtime/tick.h"
 #include "ui/ui.h"
 
 // One pass: take at most one event, let every step look at the clock in the
@@ -25,6 +26,7 @@ void RunPass() {
     StepBlink();                   // after speech, so a new eye hold acts on this pass
     StepMascotMenu();              // her short menu while the secondary button is held
     DispatchEvent();               // the event taken at the top of the pass
+    StepDragEnd();                 // a drag the window manager ended late, saved where it ended
     StepSaveSettings();            // a save another program held up, tried again without waiting
     StepSoundDevice();             // the sound device open only ahead of, during and just after a clip
     if (S.Redraw == 1 && S.Hidden == 0) {  // at most one frame, only when asked and seen
@@ -130,12 +132,35 @@ static void ChooseItem(int32_t item) {
     }
 }
 
+// The system's move loop ends when the button comes up. Under an X window
+// manager the move is the manager's, and her window's place reaches us only
+// with the manager's last word on it, which on a loaded machine comes after
+// the loop has seen the button up and the drag's save was written: the file
+// would keep where she stood before the drag. So for a while after a drag,
+// while she stands at home, a window that her anchor does not account for
+// is the drag ending late: it is saved again, and the watch goes on from
+// there. Nothing else moves her at home without moving the anchor too, and
+// on Windows the loop itself leaves her where she was dropped.
+constexpr int64_t DragWatchMs = 2000;
+
 static void DragAndSave() {
     if (StandsAtAnchor()) {
         OpenSoundAhead();
         SysDragMascot();
         SaveSettings();
+        S.DragWatchUntil = TickAdd(SysTick(), DragWatchMs);
     }
+}
+
+void StepDragEnd() {
+    if (TickDue(SysTick(), S.DragWatchUntil) || !StandsAtAnchor())
+        return;
+    PointI at = SysWindowPos(MascotWindow);
+    PointI home = WindowPosForAnchor(S.Anchor);
+    if (at.x == home.x && at.y == home.y)
+        return;
+    SaveSettings();
+    S.DragWatchUntil = TickAdd(SysTick(), DragWatchMs);
 }
 
 void DispatchEvent() {

@@ -101,6 +101,7 @@ struct MascotState {
     int32_t SaveTries;              // tries in a row turned back, of the save or of the clean-up
     int64_t NextSaveAt;             // tick, ms: when the save or the clean-up is tried again
     int32_t TempLeft;               // flag: 1 = a Nopi.ini.new of ours may lie beside the file
+    int64_t DragWatchUntil;         // tick, ms: till then a move of her window at home ends her last drag
 
     // The sound device, open only while she needs it.
     int64_t SoundEndsAt;            // tick, ms: when the audio of the last clip played has ended

@@ -68,6 +68,44 @@ TEST_F(MainLoop, PressDragsAndSavesOnlyAtHomeOrWithoutSnap) {
     }
 }
 
+// Under an X window manager her window's last place can reach her after the
+// system's move loop has returned and the drag's save was written: that
+// place is saved too, as long as it is the drag's.
+TEST(Pass, ADragThatEndsLateIsSavedWhereItEnded) {
+    struct Case {
+        int32_t snap, onTaskbarAfter, lateMs;
+        PointI home;          // WinX, WinY at the end
+        int32_t writes;
+        const char* why;
+    } cases[] = {
+        {0, 0, 300, {242, 308}, 2, "the manager's last move comes after the loop"},
+        {1, 1, 300, {242, 308}, 2, "at home with snapping on"},
+        {0, 0, 5000, {502, 488}, 1, "a move long after the drag is none of it"},
+        {1, 0, 300, {502, 488}, 1, "seated on a window by then: her place says nothing of her home"},
+    };
+    for (auto& c : cases) {
+        BehaviourReset();
+        LoadModel(0);
+        S.Snap = c.snap;
+        S.OnTaskbar = 1;
+        S.NextTalkAt = Fake.tick + 600000;
+        S.NextBlinkAt = Fake.tick + 600000;
+        Fake.windowPos[MascotWindow] = PointI{500, 400};   // where the loop leaves her
+        FakePostEvent(LeftButtonDown, MascotWindow);
+        PassFor(5);
+        ASSERT_EQ(Fake.settingsWrites, 1) << c.why;
+        PassFor(c.lateMs);
+        S.OnTaskbar = c.onTaskbarAfter;
+        Fake.windowPos[MascotWindow] = PointI{240, 220};   // where the manager put her
+        PassFor(100);
+        EXPECT_EQ(Fake.settingsWrites, c.writes) << c.why;
+        EXPECT_EQ(S.Anchor.x, c.home.x) << c.why;
+        EXPECT_EQ(S.Anchor.y, c.home.y) << c.why;
+        PassFor(3000);
+        EXPECT_EQ(Fake.settingsWrites, c.writes) << c.why << ": once saved, nothing more";
+    }
+}
+
 // "Stop Alert" cancels a pending alarm without a sound, muted or not, and
 // ends a ringing one at once; either way the menus read "Set Alert" again.
 TEST_F(MainLoop, StopAlertCancelsSilentlyOrEndsTheRinging) {
