@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "runtime/sys.h"
+#include "runtime/win32/rt.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // Before anything can load a DLL: never from the exe's folder or the
@@ -12,6 +13,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     SetDllDirectoryW(L"");
 
     if (StartUp() == 1) {    // 1 to 22
+        // Wine's start of a thread touches about a megabyte of its stack,
+        // which she never needs again; what the passes, menus and dialogs
+        // use comes back as they reach it.
+        RtGiveBackStack();
         RunMainLoop();       // 23
         ShutDown();          // shutdown 1
     }

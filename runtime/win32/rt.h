@@ -63,6 +63,10 @@ std::string RtModulePathA();
 std::wstring RtWideFromUtf8(const char* text);
 std::string RtUtf8FromWide(const wchar_t* text, size_t length);
 std::string RtAnsiFromWide(const wchar_t* text, size_t length);
+// Called by a thread of ours whose deepest steps are behind it, the last
+// thing before it ends or before the main loop: the stack below the
+// caller's frame goes back to the system.
+void RtGiveBackStack();
 // Loads a DLL from the system directory only, never from beside the exe or
 // from the working folder; the DLLs it imports come from there too.
 HMODULE RtLoadSystemLibrary(const wchar_t* name);

@@ -202,6 +202,7 @@ static DWORD WINAPI SoundThread(void*) {
     }
     if (SUCCEEDED(com))
         CoUninitialize();
+    RtGiveBackStack();   // its stack outlives it until another thread ends
     return 0;
 }
 

@@ -66,10 +66,45 @@ struct WorkerJob {
     void* data;
 };
 
+// What a thread's last steps may still use below the frame that gives its
+// stack back.
+constexpr ULONG_PTR StackKeptBytes = 64 * 1024;
+
+// Under Wine every thread's start touches about a megabyte of its stack, far
+// deeper than any of ours ever reach, and the stack of a thread that has
+// ended stays until the next thread ends. What lies below the caller's frame
+// is of no more interest, so those pages go back to the system; the stack
+// stays usable, and a page touched again is a fresh one. Where they were
+// never touched (Windows) this frees next to nothing.
+typedef VOID(WINAPI* StackLimitsFn)(PULONG_PTR, PULONG_PTR);
+
+void RtGiveBackStack() {
+    // Windows 8 and later, and Wine, say where the stack lies.
+    static StackLimitsFn limits = (StackLimitsFn)(void*)GetProcAddress(
+        GetModuleHandleW(L"kernel32.dll"), "GetCurrentThreadStackLimits");
+    if (limits == 0)
+        return;
+    ULONG_PTR low = 0, high = 0;
+    limits(&low, &high);
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    ULONG_PTR page = si.dwPageSize != 0 ? si.dwPageSize : 4096;
+    volatile char here = 0;
+    ULONG_PTR top = ((ULONG_PTR)&here - StackKeptBytes) & ~(page - 1);
+    // Its committed pages begin above the reserved ones and the guard page.
+    MEMORY_BASIC_INFORMATION m;
+    while (low < top && VirtualQuery((const void*)low, &m, sizeof m) != 0 &&
+           (m.State != MEM_COMMIT || (m.Protect & (PAGE_GUARD | PAGE_NOACCESS)) != 0))
+        low = (ULONG_PTR)m.BaseAddress + m.RegionSize;
+    if (top > low)
+        VirtualAlloc((void*)low, top - low, MEM_RESET, PAGE_READWRITE);
+}
+
 static DWORD WINAPI RunJob(void* p) {
     WorkerJob* w = (WorkerJob*)p;
     w->job(w->data);
     delete w;
+    RtGiveBackStack();   // its stack outlives it until another thread ends
     return 0;
 }
 
