@@ -1,7 +1,11 @@
 // Where a frame's time goes: the steps of ComposeFrame one by one, in its
-// order and with its calls, each timed on its own, median over 500 frames
-// per model. A diagnostic for docs/performance.md, not part of the table.
-// Argument: the output file, one line per model and step.
+// order and with its calls, on the canvas it keeps from frame to frame, each
+// timed on its own, median over 500 frames per model, with the messages
+// taken and 5 ms slept between frames as a pass does. Then the same draws
+// back to back, without the pause, beside a draw of the body to a single
+// pixel, which converts the whole picture and blends almost nothing. A
+// diagnostic for docs/performance.md, not part of the table. Argument: the
+// output file, one line per model and step.
 #include <stdio.h>
 #include <string.h>
 
@@ -17,12 +21,12 @@
 
 static const int Frames = 500;
 
-enum Step { NewCanvas, NewContext, NewGraphics, Body, Eyes, Mouth, Attributes, Cloth,
-            DisposeAttributes, Push, DeleteGraphics, StopDrawing, FreeCanvas, StepCount };
+enum Step { ClearCanvas, NewGraphics, Body, Eyes, Mouth, Attributes, Cloth, DisposeAttributes, Push,
+            DeleteGraphics, StepCount };
 static const char* StepNames[StepCount] = {
-    "create canvas", "canvas context", "GdipCreateFromHDC", "draw body", "draw eyes",
-    "draw mouth", "image attributes + matrix", "draw cloth (tinted)", "dispose attributes",
-    "UpdateLayeredWindow", "GdipDeleteGraphics", "stop drawing", "free canvas"};
+    "clear the kept canvas", "GdipCreateFromHDC", "draw body", "draw eyes", "draw mouth",
+    "image attributes + matrix", "draw cloth (tinted)", "dispose attributes", "UpdateLayeredWindow",
+    "GdipDeleteGraphics"};
 
 static LARGE_INTEGER Freq;
 static double Us(LARGE_INTEGER a, LARGE_INTEGER b) {
@@ -31,47 +35,71 @@ static double Us(LARGE_INTEGER a, LARGE_INTEGER b) {
 
 static void TimedFrame(int32_t eye, int32_t mouth, std::vector<double>* t) {
     LARGE_INTEGER c[StepCount + 1];
+    HDC dc = (HDC)S.CanvasDC;
     QueryPerformanceCounter(&c[0]);
-    SysCreateImage(CanvasImage, S.WindowWidth, S.WindowHeight);
+    SysClearImage(CanvasImage);
     QueryPerformanceCounter(&c[1]);
-    HDC dc = (HDC)SysStartDrawing(CanvasImage);
-    QueryPerformanceCounter(&c[2]);
     GpGraphics* g = 0;
     Gdip.CreateFromHDC(dc, &g);
-    QueryPerformanceCounter(&c[3]);
+    QueryPerformanceCounter(&c[2]);
     Gdip.DrawImageRectI(g, S.BodyImage, 0, 0, S.WindowWidth, S.WindowHeight);
-    QueryPerformanceCounter(&c[4]);
+    QueryPerformanceCounter(&c[3]);
     Gdip.DrawImageRectI(g, S.EyeImages[eye], S.EyePos.x, S.EyePos.y, S.EyeSize.w, S.EyeSize.h);
-    QueryPerformanceCounter(&c[5]);
+    QueryPerformanceCounter(&c[4]);
     Gdip.DrawImageRectI(g, S.MouthImages[mouth], S.MouthPos.x, S.MouthPos.y, S.MouthSize.w,
                         S.MouthSize.h);
-    QueryPerformanceCounter(&c[6]);
+    QueryPerformanceCounter(&c[5]);
     GpImageAttributes* tint = 0;
     Gdip.CreateImageAttributes(&tint);
     GpColorMatrix matrix;
     memcpy(&matrix, S.TintMatrix, sizeof matrix);
     Gdip.SetImageAttributesColorMatrix(tint, GpColorAdjustTypeBitmap, TRUE, &matrix, 0,
                                        GpColorMatrixFlagsDefault);
-    QueryPerformanceCounter(&c[7]);
+    QueryPerformanceCounter(&c[6]);
     GpReal w = (GpReal)S.ClothSize.w, h = (GpReal)S.ClothSize.h;
     Gdip.DrawImageRectRect(g, S.ClothImage, (GpReal)S.ClothPos.x, (GpReal)S.ClothPos.y, w, h, 0,
                            0, w, h, GpUnitPixel, tint, 0, 0);
-    QueryPerformanceCounter(&c[8]);
+    QueryPerformanceCounter(&c[7]);
     Gdip.DisposeImageAttributes(tint);
-    QueryPerformanceCounter(&c[9]);
+    QueryPerformanceCounter(&c[8]);
     SIZE size = {S.WindowWidth, S.WindowHeight};
     POINT origin = {0, 0};
     BLENDFUNCTION blend = {0, 0, 255, 1};
     UpdateLayeredWindow(RtWindow(MascotWindow), 0, 0, &size, dc, &origin, 0, &blend, ULW_ALPHA);
-    QueryPerformanceCounter(&c[10]);
+    QueryPerformanceCounter(&c[9]);
     Gdip.DeleteGraphics(g);
-    QueryPerformanceCounter(&c[11]);
-    SysStopDrawing(CanvasImage);
-    QueryPerformanceCounter(&c[12]);
-    SysFreeImage(CanvasImage);
-    QueryPerformanceCounter(&c[13]);
+    QueryPerformanceCounter(&c[10]);
     for (int i = 0; i < StepCount; i++)
         t[i].push_back(Us(c[i], c[i + 1]));
+}
+
+// The same draws with nothing between them: what a draw costs warm.
+static void BackToBack(FILE* out, int32_t model) {
+    GpGraphics* g = 0;
+    Gdip.CreateFromHDC((HDC)S.CanvasDC, &g);
+    struct Draw {
+        const char* name;
+        GpImage* picture;
+        INT x, y, w, h;
+    } draws[] = {
+        {"body", S.BodyImage, 0, 0, S.WindowWidth, S.WindowHeight},
+        {"eyes", S.EyeImages[0], S.EyePos.x, S.EyePos.y, S.EyeSize.w, S.EyeSize.h},
+        {"body to one pixel", S.BodyImage, 0, 0, 1, 1},
+    };
+    for (const Draw& d : draws) {
+        std::vector<double> t;
+        for (int i = 0; i < Frames; i++) {
+            LARGE_INTEGER a, b;
+            QueryPerformanceCounter(&a);
+            Gdip.DrawImageRectI(g, d.picture, d.x, d.y, d.w, d.h);
+            QueryPerformanceCounter(&b);
+            t.push_back(Us(a, b));
+        }
+        std::sort(t.begin(), t.end());
+        if (out)
+            fprintf(out, "model %d back to back %-20s median_us %8.1f\n", (int)model, d.name, t[t.size() / 2]);
+    }
+    Gdip.DeleteGraphics(g);
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmd, int) {
@@ -110,6 +138,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmd, int) {
                 fprintf(out, "model %d step %-28s median_us %8.1f\n", (int)model, StepNames[s],
                         t[s][t[s].size() / 2]);
         }
+        BackToBack(out, model);
     }
     if (out)
         fclose(out);
