@@ -101,6 +101,13 @@ void EndRinging() {
     S.Activity = S.SavedActivity;
     S.Muted = S.SavedMuted;
     S.TalkInterval = TalkIntervalFor(S.VoiceDist);
+    // Muted again in the middle of a clip: nothing ends a talk time while
+    // she is muted, and her mouth would stay open until she was unmuted.
+    // She stops talking as the Mute item has her do.
+    if (S.Muted == 1 && S.Talking == 1) {
+        S.MouthFrame = 0;
+        S.Talking = 0;
+    }
 }
 
 // (VoiceDist + 1) x 5000 for every distance the Options dialog offers. A

@@ -256,6 +256,30 @@ TEST_F(Alarm, MutedBeforeOrDuringTheRinging) {
     }
 }
 
+// Stopped in the middle of a clip, she goes back to being muted as the Mute
+// item mutes her, mouth closed; unmuted all along, the clip's talk time
+// runs to its end.
+TEST_F(Alarm, StoppedMidClip) {
+    struct Case {
+        int32_t mutedBefore, talking, mouth;
+    } cases[] = {
+        {1, 0, 0},
+        {0, 1, 1},
+    };
+    for (auto& c : cases) {
+        BehaviourReset();
+        S.AlertAt = At(7, 0);
+        S.Muted = c.mutedBefore;
+        PassAt(At(7, 0, 1));
+        S.Talking = 1;
+        S.MouthFrame = 1;
+        PassAt(At(7, 1, 31));
+        ASSERT_EQ(S.AlarmRinging, 0);
+        EXPECT_EQ(S.Talking, c.talking) << "muted before: " << c.mutedBefore;
+        EXPECT_EQ(S.MouthFrame, c.mouth) << "muted before: " << c.mutedBefore;
+    }
+}
+
 // A dialog or menu open at the alarm's time holds every pass back. The
 // ringing then starts on the first pass after it and lasts its full 90 s
 // from there, however long the dialog stayed open.
