@@ -652,9 +652,27 @@ class NopiSession(winesession.Session):
 
     def focus(self, w, timeout=15):
         """Gives the focus to another program's window as a user does: a
-        click into its client area, away from its menu bar."""
-        self.click(w.left + w.width // 2, w.bottom - w.height // 4)
-        self.wait_in_front(w, timeout)
+        click into its client area, away from its menu bar; and, under a
+        window manager, once more whenever the manager activates another
+        window after the click, as a user clicks again when something took
+        the focus away. (Her start shows Wine's tray window, which the
+        manager may activate some time later, or not at all; a loaded
+        manager did so after the click and kept it.)"""
+        at = (w.left + w.width // 2, w.bottom - w.height // 4)
+        self.click(*at)
+        active = [self.manager_active()[0] if self.wm else None]
+
+        def came_to_front():
+            if self.in_front(w):
+                return True
+            if self.wm:
+                now, title = self.manager_active()
+                if now != active[0]:
+                    active[0] = now
+                    if now and title != w.title:
+                        self.click(*at)
+            return False
+        wait_for("%r in front" % w, came_to_front, timeout)
 
     def in_front(self, w):
         """True when w is the foreground window; under a window manager
@@ -664,16 +682,20 @@ class NopiSession(winesession.Session):
         focus back to the window it had."""
         if self.foreground() != w.hwnd:
             return False
-        if not self.wm:
-            return True
+        return not self.wm or self.manager_active()[1] == w.title
+
+    def manager_active(self):
+        """(X window id, title) of the window manager's active window;
+        (None, None) when it has none."""
         r = subprocess.run(["xprop", "-display", self.display.name, "-root", "_NET_ACTIVE_WINDOW"],
                            capture_output=True, text=True, timeout=30)
         active = r.stdout.split()[-1] if r.stdout.split() else ""
         if not active.startswith("0x") or int(active, 16) == 0:
-            return False
+            return (None, None)
         r = subprocess.run(["xprop", "-display", self.display.name, "-id", active, "WM_NAME"],
                            capture_output=True, text=True, timeout=30)
-        return ('"%s"' % w.title) in r.stdout
+        name = r.stdout.split(" = ", 1)[1].strip() if " = " in r.stdout else ""
+        return (active, name[1:-1] if name.startswith('"') and name.endswith('"') else name)
 
     def wait_in_front(self, w, timeout=15):
         wait_for("%r in front" % w, lambda: self.in_front(w), timeout)
