@@ -131,6 +131,7 @@ PictureRef SysCreatePicture(int32_t, int32_t) { return 0; }
 GraphicsRef SysPictureGraphics(PictureRef) { return 0; }
 void SysDrawPictureSmooth(GraphicsRef, PictureRef, int32_t, int32_t, int32_t, int32_t) {}
 GraphicsRef SysCreateGraphics(ContextRef context) { return context; }
+GraphicsRef SysImageGraphics(int32_t image) { return (GraphicsRef)(uintptr_t)(image + 1); }
 void SysDeleteGraphics(GraphicsRef) {}
 void SysDrawPicture(GraphicsRef, PictureRef, int32_t, int32_t, int32_t, int32_t) {}
 void SysDrawTinted(GraphicsRef, PictureRef, int32_t, int32_t, int32_t, int32_t, const float*) {}

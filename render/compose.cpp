@@ -22,22 +22,29 @@ void StopGdiplus(uintptr_t token) {
 }
 
 // The layers in the loaded set's own pixels, each picture at its own size
-// where the model's constants times the set's scale put it.
-static void DrawLayers(GraphicsRef g, int32_t eye, int32_t mouth) {
+// where the model's constants times the set's scale put it: the face on
+// `face`, the cloth on `cloth`.
+static void DrawLayers(GraphicsRef face, GraphicsRef cloth, int32_t eye, int32_t mouth) {
     int32_t k = PictureSetScale[S.PictureSet];
     const ModelConstants& m = ModelTable[S.PictureModel];
     SizeI body = SysPictureSize(S.BodyImage), eyes = SysPictureSize(S.EyeImages[eye]);
-    SizeI mouths = SysPictureSize(S.MouthImages[mouth]), cloth = SysPictureSize(S.ClothImage);
-    SysDrawPicture(g, S.BodyImage, 0, 0, body.w, body.h);
-    SysDrawPicture(g, S.EyeImages[eye], m.eyePos.x * k, m.eyePos.y * k, eyes.w, eyes.h);
-    SysDrawPicture(g, S.MouthImages[mouth], m.mouthPos.x * k, m.mouthPos.y * k, mouths.w, mouths.h);
-    SysDrawTinted(g, S.ClothImage, m.clothPos.x * k, m.clothPos.y * k, cloth.w, cloth.h, S.TintMatrix);
+    SizeI mouths = SysPictureSize(S.MouthImages[mouth]), shirt = SysPictureSize(S.ClothImage);
+    SysDrawPicture(face, S.BodyImage, 0, 0, body.w, body.h);
+    SysDrawPicture(face, S.EyeImages[eye], m.eyePos.x * k, m.eyePos.y * k, eyes.w, eyes.h);
+    SysDrawPicture(face, S.MouthImages[mouth], m.mouthPos.x * k, m.mouthPos.y * k, mouths.w, mouths.h);
+    SysDrawTinted(cloth, S.ClothImage, m.clothPos.x * k, m.clothPos.y * k, shirt.w, shirt.h, S.TintMatrix);
 }
 
-void DrawMascotLayers(ContextRef canvas, int32_t eye, int32_t mouth) {
-    GraphicsRef g = SysCreateGraphics(canvas);
-    if (g == 0)
-        return;
+// `pixels` draws straight on the canvas's own pixels; 0 = everything goes
+// through its context. Through a context on a 32-bit bitmap every picture
+// costs GDI+ a round of copies and a blend in GDI, about a tenth of a
+// millisecond under Wine however small the picture; on the pixels it costs
+// a fraction of that. What lands on the transparent canvas or covers it
+// whole (the body, the opaque eyes and mouth, a frame composed in the set's
+// pixels) comes out the same to the byte either way. The cloth is blended
+// over the shirt, and there the pixels would come out one lower in a colour
+// channel on most of the shirt, so it still goes through the context.
+static void DrawOnCanvas(GraphicsRef pixels, ContextRef canvas, int32_t eye, int32_t mouth) {
     // A frame number out of range would read past the slots; show the
     // resting face instead.
     if (eye < 0 || eye > 2)
@@ -48,21 +55,33 @@ void DrawMascotLayers(ContextRef canvas, int32_t eye, int32_t mouth) {
     if (set.w == S.WindowWidth && set.h == S.WindowHeight) {
         // At 100 % and at 200 % the set is her size: every picture lands on
         // the screen pixel for pixel.
-        DrawLayers(g, eye, mouth);
-    } else {
-        // Between and beyond, the frame is composed whole in the set's
-        // pixels and then scaled as one picture, so that the face frames
-        // meet the body without a seam, with the filter that keeps her crisp.
-        PictureRef frame = SysCreatePicture(set.w, set.h);
-        GraphicsRef fg = SysPictureGraphics(frame);
-        if (fg != 0) {
-            DrawLayers(fg, eye, mouth);
-            SysDeleteGraphics(fg);
-            SysDrawPictureSmooth(g, frame, 0, 0, S.WindowWidth, S.WindowHeight);
-        }
-        SysFreePicture(frame);
+        GraphicsRef g = SysCreateGraphics(canvas);
+        if (g == 0)
+            return;
+        DrawLayers(pixels != 0 ? pixels : g, g, eye, mouth);
+        SysDeleteGraphics(g);
+        return;
     }
-    SysDeleteGraphics(g);
+    // Between and beyond, the frame is composed whole in the set's pixels
+    // and then scaled as one picture, so that the face frames meet the body
+    // without a seam, with the filter that keeps her crisp.
+    GraphicsRef g = pixels != 0 ? pixels : SysCreateGraphics(canvas);
+    if (g == 0)
+        return;
+    PictureRef frame = SysCreatePicture(set.w, set.h);
+    GraphicsRef fg = SysPictureGraphics(frame);
+    if (fg != 0) {
+        DrawLayers(fg, fg, eye, mouth);
+        SysDeleteGraphics(fg);
+        SysDrawPictureSmooth(g, frame, 0, 0, S.WindowWidth, S.WindowHeight);
+    }
+    SysFreePicture(frame);
+    if (g != pixels)
+        SysDeleteGraphics(g);
+}
+
+void DrawMascotLayers(ContextRef canvas, int32_t eye, int32_t mouth) {
+    DrawOnCanvas(0, canvas, eye, mouth);
 }
 
 // The canvas and its context stay from one frame to the next while her
@@ -95,7 +114,9 @@ void ComposeFrame(int32_t eye, int32_t mouth) {
     if (!CanvasReady())
         return;
     S.DrawingDC = S.CanvasDC;
-    DrawMascotLayers(S.DrawingDC, eye, mouth);
+    GraphicsRef pixels = SysImageGraphics(CanvasImage);
+    DrawOnCanvas(pixels, S.DrawingDC, eye, mouth);
+    SysDeleteGraphics(pixels);
     SysPushFrame(MascotWindow, S.DrawingDC, S.WindowWidth, S.WindowHeight, S.LayerBlend);
     S.DrawingDC = 0;
 }

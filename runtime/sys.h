@@ -208,6 +208,9 @@ SizeI SysPictureSize(PictureRef picture);        // 0 x 0 for none
 // The alpha of every pixel, row by row from the top; empty when unread.
 void SysPictureAlpha(PictureRef picture, std::vector<uint8_t>* alpha);
 GraphicsRef SysCreateGraphics(ContextRef context);   // source over, 0 = none
+// Source over straight onto a 32-bit image's own pixels, not through a
+// context; 0 = none. SysDeleteGraphics lets it go; the image stays.
+GraphicsRef SysImageGraphics(int32_t image);
 void SysDeleteGraphics(GraphicsRef graphics);
 // Each at its own pixel size, source over what lies beneath.
 void SysDrawPicture(GraphicsRef graphics, PictureRef picture, int32_t x, int32_t y, int32_t w,

@@ -218,9 +218,52 @@ GraphicsRef SysCreateGraphics(ContextRef context) {
     return g;
 }
 
+// A graphics on an image's own pixels draws into a GDI+ bitmap laid over
+// the DIB's bits, premultiplied as the canvas is (an icon has no bits to
+// give); the bitmap lives as long as the graphics. A frame needs one.
+static struct {
+    GpGraphics* graphics;
+    GpImage* over;
+} Overlays[4];
+
+GraphicsRef SysImageGraphics(int32_t image) {
+    HANDLE dib = RtImage(image);
+    BITMAP bm;
+    if (!G.started || dib == 0 || !GetObjectA(dib, sizeof bm, &bm) || bm.bmBits == 0 ||
+        bm.bmBitsPixel != 32)
+        return 0;
+    for (auto& o : Overlays) {
+        if (o.graphics != 0)
+            continue;
+        // The runtime's DIBs are bottom-up: the top row is the last in memory.
+        BYTE* top = (BYTE*)bm.bmBits + (ptrdiff_t)(bm.bmHeight - 1) * bm.bmWidthBytes;
+        GpImage* over = 0;
+        if (Gdip.CreateBitmapFromScan0(bm.bmWidth, bm.bmHeight, -bm.bmWidthBytes, GpPixelFormat32bppPARGB,
+                                       top, &over) != GpOk ||
+            over == 0)
+            return 0;
+        GpGraphics* g = 0;
+        if (Gdip.GetImageGraphicsContext(over, &g) != GpOk || g == 0) {
+            Gdip.DisposeImage(over);
+            return 0;
+        }
+        o.graphics = g;
+        o.over = over;
+        return g;
+    }
+    return 0;
+}
+
 void SysDeleteGraphics(GraphicsRef graphics) {
-    if (graphics != 0)
-        Gdip.DeleteGraphics(graphics);
+    if (graphics == 0)
+        return;
+    Gdip.DeleteGraphics(graphics);
+    for (auto& o : Overlays)
+        if (o.graphics == graphics) {
+            Gdip.DisposeImage(o.over);
+            o.graphics = 0;
+            o.over = 0;
+        }
 }
 
 void SysDrawPicture(GraphicsRef graphics, PictureRef picture, int32_t x, int32_t y, int32_t w,

@@ -372,6 +372,10 @@ GraphicsRef SysCreateGraphics(ContextRef context) {
     Fake.drawn.clear();
     return context != 0 ? (GraphicsRef)(uintptr_t)0x3000 : 0;
 }
+GraphicsRef SysImageGraphics(int32_t image) {
+    Fake.drawn.clear();
+    return IsImage(image) && Fake.images[image] ? (GraphicsRef)(uintptr_t)0x3002 : 0;
+}
 void SysDeleteGraphics(GraphicsRef) {}
 void SysDrawPicture(GraphicsRef, PictureRef picture, int32_t, int32_t, int32_t, int32_t) {
     Fake.drawn.push_back(picture);

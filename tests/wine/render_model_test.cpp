@@ -146,6 +146,35 @@ TEST_F(ModelChange, FramesKeepOneCanvasAndNothingOfTheFrameBefore) {
     EXPECT_TRUE(ComposeIntoCanvas(-1, -5).px == resting.px);
 }
 
+// ComposeFrame draws what it can straight on the canvas's pixels; what it
+// pushes is still to the byte what drawing every layer through the canvas
+// context gives, with both models at every scale and in any colour: the
+// cloth's half-transparent blend over the shirt is where the two ways part.
+TEST_F(ModelChange, FramesAreThoseDrawnThroughTheCanvasContext) {
+    for (int32_t dpi : {96, 120, 144, 192})
+        for (int32_t model : {0, 1}) {
+            S.Dpi = dpi;
+            S.Model = model;
+            LoadModel(model);
+            SysMoveSizeWindow(MascotWindow, 300, 300, S.WindowWidth, S.WindowHeight);
+            for (int32_t colour : {DefaultColour, 0x000000, 0xFFFFFF, 0x0000FF, 0x80C040}) {
+                SetClothTint(colour);
+                Frame through = ComposeIntoCanvas(2, 1);
+                ComposeFrame(2, 1);
+                Frame pushed = ReadCanvas();
+                ASSERT_EQ(pushed.w, through.w);
+                size_t differ = 0;
+                for (size_t i = 0; i < pushed.px.size() && i < through.px.size(); i++)
+                    differ += pushed.px[i] != through.px[i];
+                EXPECT_EQ(differ, 0u) << "dpi " << dpi << " model " << model << " colour " << colour;
+            }
+        }
+    S.Dpi = 96;
+    SwitchModel(0);
+    S.ClothColor = DefaultColour;
+    SetClothTint(S.ClothColor);
+}
+
 // The alpha that start-up judges her visible picture by is the body
 // picture's own: its face hole reads as transparent, her body as solid.
 TEST_F(ModelChange, BodyAlphaIsThePicturesOwn) {
