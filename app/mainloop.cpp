@@ -96,8 +96,7 @@ static void ChooseItem(int32_t item) {
     case ItemMute:
         if (ToggleItem(ItemMute) == 1) {
             S.Muted = 1;
-            S.MouthFrame = 0;
-            S.Talking = 0;
+            FallSilent();
         } else {
             S.Muted = 0;
         }

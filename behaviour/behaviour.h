@@ -38,6 +38,7 @@ int32_t TalkIntervalFor(int32_t voiceDist); // (VoiceDist + 1) x 5000, kept in b
 
 // speech.cpp
 void StepSpeech();
+void FallSilent();       // muted mid-clip: her mouth closes, the talk time ends, the sound plays out
 int32_t PauseLength();   // Random(TalkInterval) + 2 x TalkInterval + Activity, bounded
 extern const int32_t ChoiceSound[8];
 

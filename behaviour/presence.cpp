@@ -101,13 +101,10 @@ void EndRinging() {
     S.Activity = S.SavedActivity;
     S.Muted = S.SavedMuted;
     S.TalkInterval = TalkIntervalFor(S.VoiceDist);
-    // Muted again in the middle of a clip: nothing ends a talk time while
-    // she is muted, and her mouth would stay open until she was unmuted.
-    // She stops talking as the Mute item has her do.
-    if (S.Muted == 1 && S.Talking == 1) {
-        S.MouthFrame = 0;
-        S.Talking = 0;
-    }
+    // Muted again in the middle of a clip, she falls silent as the Mute
+    // item has her do.
+    if (S.Muted == 1 && S.Talking == 1)
+        FallSilent();
 }
 
 // (VoiceDist + 1) x 5000 for every distance the Options dialog offers. A

@@ -96,6 +96,14 @@ int32_t PauseLength() {
     return pause > PauseMax ? PauseMax : (int32_t)pause;
 }
 
+// Nothing ends a talk time while she is muted, so muting her mid-clip ends
+// it here; the clip's sound plays to its end, and the closed mouth shows
+// with the next frame.
+void FallSilent() {
+    S.MouthFrame = 0;
+    S.Talking = 0;
+}
+
 static void EndClip() {
     S.NextTalkAt = TickAdd(SysTick(), PauseLength());
     S.MouthFrame = 0;
