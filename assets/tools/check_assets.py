@@ -46,11 +46,45 @@ CLIPS = {0: 30720, 1: 40960, 2: 45056, 4: 53248, 5: 34816, 6: 51200,
          7: 32768, 8: 28672, 9: 36864, 10: 18432, 11: 26624, 12: 22528}
 DARK_GREY = (66, 66, 66)
 DEFAULT_CLOTH = 10843246          # the settings' default colour, 0x00BBGGRR
-# The wallpapers she must stand out from: Windows' default desktop blue and
+# The wallpapers she must stand out from: white, a light photograph,
+# Windows 10's blue at its light end, Windows' default desktop blue and
 # black. Along her outline something within EDGE_BAND pixels of her edge
 # must reach CONTRAST against each; the outline is where her figure is at
-# least SOLID opaque (her soft shadow is not part of it).
-WALLPAPERS = {"blue": (58, 110, 165), "black": (0, 0, 0)}
+# least SOLID opaque (her soft shadow is not part of it). A ground is a
+# colour, or a function of the place (u, v), each 0..1 across her picture,
+# so both sets of a model lie on the same part of the photograph.
+def _lattice(i, j, seed):
+    n = (i * 374761393 + j * 668265263 + seed * 1442695041) & 0xFFFFFFFF
+    n = (n ^ (n >> 13)) * 1274126177 & 0xFFFFFFFF
+    return ((n ^ (n >> 16)) & 0xFFFF) / 65535.0
+
+
+def _value_noise(u, v, seed):
+    i, j = int(u // 1), int(v // 1)
+    fu, fv = u - i, v - j
+    su, sv = fu * fu * (3 - 2 * fu), fv * fv * (3 - 2 * fv)
+    a, b = _lattice(i, j, seed), _lattice(i + 1, j, seed)
+    c, d = _lattice(i, j + 1, seed), _lattice(i + 1, j + 1, seed)
+    return a + (b - a) * su + (c - a) * sv + (a - b - c + d) * su * sv
+
+
+def light_photo(u, v):
+    """A light photograph, made up: a pale sky with soft clouds over a
+    sunlit beach with its pebbles and shadows, mottled at several scales
+    as a photograph is. Its darkest spots come to a mid grey."""
+    n = sum(_value_noise(u * f * 7, v * f * 5, s) / f for f, s in ((1, 1), (2, 2), (4, 3), (8, 4))) / 1.875
+    mix = lambda p, q, t: tuple(a + (b - a) * t for a, b in zip(p, q))
+    horizon = 0.45 + 0.12 * _value_noise(u * 3, 0.5, 9)
+    if v < horizon:
+        sky = mix((150, 190, 232), (214, 228, 244), v / horizon)
+        return mix(sky, (250, 250, 248), min(1.0, max(0.0, (n - 0.48) * 3.5)))
+    sand = mix((238, 224, 190), (205, 186, 150), n)
+    return mix(sand, (112, 100, 86), min(1.0, max(0.0, (0.36 - n) * 5)))
+
+
+WALLPAPERS = {"white": (255, 255, 255), "a light photo": light_photo,
+              "Windows 10 blue, light end": (0, 120, 215), "the desktop blue": (58, 110, 165),
+              "black": (0, 0, 0)}
 CONTRAST, EDGE_BAND, SOLID = 1.5, 1, 0.75
 # sound: (talk time in ms, lip-sync durations, open first), as the
 # program's clip table has them.
@@ -422,11 +456,18 @@ def darkest_picks(root):
     return [r | g << 8 | b << 16 for r, g, b in picks]
 
 
+def _ground(wall, w, h):
+    """The wallpaper's colour at a pixel of her picture."""
+    if callable(wall):
+        return lambda x, y: wall((x + 0.5) / w, (y + 0.5) / h)
+    return lambda x, y: wall
+
+
 def rule_outline_contrast(root, model, k=1):
-    """Her edge reads on a blue desktop and on black, in the default colour
-    and in the palette's darkest picks: no stretch of her outline melts
-    into the wallpaper. At 2x the band stays one pixel: half as wide on
-    the screen, so the rule is only stricter there."""
+    """Her edge reads on every wallpaper, in the default colour and in the
+    palette's darkest picks: no stretch of her outline melts into it. At
+    2x the band stays one pixel: half as wide on the screen, so the rule
+    is only stricter there."""
     faults = []
     for colour in [DEFAULT_CLOTH] + darkest_picks(root):
         img = _composed(root, model, colour, k)
@@ -436,14 +477,19 @@ def rule_outline_contrast(root, model, k=1):
             not (0 <= i < w and 0 <= j < h and solid[j][i])
             for i, j in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)))]
         need(len(edge) >= 200 * k, "outline of only %d pixels" % len(edge))
+        near = lambda x, y: [(i, j) for j in range(max(0, y - EDGE_BAND), min(h, y + EDGE_BAND + 1))
+                             for i in range(max(0, x - EDGE_BAND), min(w, x + EDGE_BAND + 1)) if solid[j][i]]
+        band = {q for x, y in edge for q in near(x, y)}
         for name, wall in WALLPAPERS.items():
-            lw = _luminance(wall)
-            seen = [[_contrast(_luminance([c * p[3] + v * (1 - p[3]) for c, v in zip(p[:3], wall)]), lw)
-                     if solid[y][x] else 0.0 for x, p in enumerate(row)] for y, row in enumerate(img)]
+            ground = _ground(wall, w, h)
+            seen = {}
+            for x, y in band:
+                p, v = img[y][x], ground(x, y)
+                seen[x, y] = _contrast(_luminance([c * p[3] + g * (1 - p[3]) for c, g in zip(p[:3], v)]),
+                                       _luminance(v))
             weak = []
             for x, y in edge:
-                best = max(seen[j][i] for j in range(max(0, y - EDGE_BAND), min(h, y + EDGE_BAND + 1))
-                           for i in range(max(0, x - EDGE_BAND), min(w, x + EDGE_BAND + 1)))
+                best = max(seen[q] for q in near(x, y))
                 if best < CONTRAST:
                     weak.append((best, x, y))
             if weak:
@@ -694,7 +740,7 @@ for _m in MODELS:
             (_b, "alpha fades softly", rule_soft_edges, (_m, _k)),
             (_b, "no stray pixels", rule_no_stray_pixels, (_m, "body", _k)),
             (_b, "headroom above her crown", rule_headroom, (_m, _k)),
-            (_b, "her outline stands out from blue and black", rule_outline_contrast, (_m, _k)),
+            (_b, "her outline stands out from every wallpaper", rule_outline_contrast, (_m, _k)),
             (_c, "cloth lies over visible body", rule_cloth_overlay, (_m, _k)),
             (_c, "cloth grey shading and red statistics", rule_cloth_shading, (_m, _k)),
             (_c, "no stray pixels", rule_no_stray_pixels, (_m, "cloth", _k)),
