@@ -16,7 +16,8 @@ void SysSleep(int32_t) {
         S.Quit = 1;
 }
 
-int32_t SysSleepStepUs() { return 1000; }
+// Every sleep ends on time, so the rest stays the plain sleep.
+int64_t SysClockUs() { return Bench.tick * 1000; }
 int32_t SysWaitPrecise(int32_t) { return 0; }
 
 void SysStart() {}

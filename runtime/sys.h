@@ -34,10 +34,11 @@ int64_t SysTick();               // millisecond tick since system start; never w
 // compared with its previous value.
 int32_t SysLastInputTick(InputInfoRecord* info);
 int64_t SysLocalTime();          // local date and time, s since 1970 counted as if UTC
+// Sleeps at least ms; it ends on a step of the system's timer, so with
+// Windows' default of 15.625 ms a sleep of 5 ms takes 15.6.
 void SysSleep(int32_t ms);
-// The step of the system's timer just now, in us: a sleep ends on one of
-// them, so with Windows' default of 15625 a sleep of 5 ms takes 15.6.
-int32_t SysSleepStepUs();
+// A fine clock in us, to time a wait by: only differences count.
+int64_t SysClockUs();
 // Waits ms on a high-resolution timer, which ends on time whatever the
 // timer's step, and changes nothing for the rest of the system: 1 when it
 // waited; 0 when the system has no such timer (Windows before 10 version

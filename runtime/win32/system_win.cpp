@@ -22,18 +22,16 @@ int64_t SysLocalTime() {
 
 void SysSleep(int32_t ms) { Sleep((DWORD)ms); }
 
-typedef LONG(NTAPI* QueryTimerResolutionFn)(ULONG*, ULONG*, ULONG*);
-
-// The current step, which any program's timeBeginPeriod changes for the
-// whole system; ntdll is always loaded, and the call asks nothing of the
-// system's services. Unknown counts as Windows' default.
-int32_t SysSleepStepUs() {
-    static QueryTimerResolutionFn query = (QueryTimerResolutionFn)(void*)GetProcAddress(
-        GetModuleHandleW(L"ntdll.dll"), "NtQueryTimerResolution");
-    ULONG coarsest = 0, finest = 0, current = 0;
-    if (query == 0 || query(&coarsest, &finest, &current) != 0 || current == 0)
-        return 15625;
-    return (int32_t)(current / 10);   // in 100 ns
+// The performance counter, which never stops nor jumps, in us; its
+// frequency is fixed at boot.
+int64_t SysClockUs() {
+    static LARGE_INTEGER frequency = {};
+    if (frequency.QuadPart == 0 && !QueryPerformanceFrequency(&frequency))
+        return (int64_t)GetTickCount64() * 1000;
+    LARGE_INTEGER count;
+    QueryPerformanceCounter(&count);
+    int64_t f = frequency.QuadPart, c = count.QuadPart;
+    return c / f * 1000000 + c % f * 1000000 / f;
 }
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION

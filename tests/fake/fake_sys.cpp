@@ -2,13 +2,15 @@
 
 #include <string.h>
 
+#include "runtime/rest.h"
+
 FakeSystem Fake;
 
 void FakeReset() {
     memset(&S, 0, sizeof S);
     Fake = FakeSystem();
     Fake.tick = 1000000;
-    Fake.sleepStepUs = 1000;
+    RestReset();
     Fake.handles[MascotWindow] = 100;
     Fake.handles[AboutWindow] = 104;
     Fake.settingsExists = 0;
@@ -53,13 +55,18 @@ int64_t SysLocalTime() { return Fake.localTime; }
 void SysSleep(int32_t ms) {
     Log("sleep " + N(ms));
     Fake.tick += Fake.tickStep;
+    std::vector<int32_t>& takes = Fake.sleepTakesUs;
+    Fake.clockUs += takes.empty() ? (int64_t)ms * 1000 : takes.front();
+    if (takes.size() > 1)
+        takes.erase(takes.begin());
 }
-int32_t SysSleepStepUs() { return Fake.sleepStepUs; }
+int64_t SysClockUs() { return Fake.clockUs; }
 int32_t SysWaitPrecise(int32_t ms) {
     if (Fake.preciseTimer != 1)
         return 0;
     Log("wait precisely " + N(ms));
     Fake.tick += Fake.tickStep;
+    Fake.clockUs += (int64_t)ms * 1000;
     return 1;
 }
 

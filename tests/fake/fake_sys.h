@@ -26,7 +26,10 @@ struct FakeEvent {
 struct FakeSystem {
     int64_t tick;                     // SysTick, ms
     int32_t tickStep;                 // added to tick after every SysSleep and SysWaitPrecise
-    int32_t sleepStepUs;              // SysSleepStepUs; 1000 after FakeReset, as under Wine
+    int64_t clockUs;                  // SysClockUs; moved by every sleep and wait by what it took
+    // How long each coming SysSleep takes, us, the first first; the last
+    // one repeats. Empty: as long as asked, as under Wine.
+    std::vector<int32_t> sleepTakesUs;
     int32_t preciseTimer;             // 1: SysWaitPrecise waits; 0: the system has no such timer
     int32_t lastInput;                // SysLastInputTick
     int64_t localTime;                // SysLocalTime
