@@ -21,6 +21,7 @@ void RunPass() {
     StepPresence();                // new input may schedule a greeting for speech below
     StepAlarm();                   // the alarm overrides the pause before speech looks
     StepMenus();                   // the alarm's end shows in the menus before one opens
+    StepTrayIcon();                // the tray icon again while the shell has not taken it
     StepSpeech();                  // starts or ends a clip; alone calls PlayClip
     StepLipSync();                 // mouth toggles of the clip that speech just started
     StepBlink();                   // after speech, so a new eye hold acts on this pass

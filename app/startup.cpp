@@ -60,7 +60,7 @@ int32_t StartUp() {
     StartLoadingModel(S.Model);                                // 11, decoded meanwhile
     OpenAboutWindow();                                         // 12
 
-    SysAddTrayIcon(AboutWindow, TrayIconImage, "Nopi");        // 13
+    AddTrayIcon();                                             // 13, tried again until the shell takes it
     RebuildMenus();
 
     FinishLoadingModel();   // her window takes the size of her picture

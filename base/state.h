@@ -95,6 +95,8 @@ struct MascotState {
     int32_t MenuShownAt;            // tick, ms, low 32 bits: when a popup menu last opened
     int32_t MenuShown;              // flag: 1 once a popup menu has opened
     int32_t MenusStale;             // flag: 1 = the menus no longer show AlertAt; rebuilt before one can open
+    int32_t TrayRetryMs;            // ms: the wait before the tray icon is tried again; 0 while the shell holds it
+    int64_t NextTrayAddAt;          // tick, ms: when the tray icon is tried again while the shell does not hold it
 
     // A save that another program's hold on the file turned back.
     int32_t SavePending;            // flag: 1 = the settings in S still wait to be written

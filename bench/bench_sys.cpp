@@ -79,7 +79,8 @@ void SysBuildMenu(int32_t, const MenuEntry*, int32_t) {}
 int32_t SysMenuChecked(int32_t, int32_t) { return 0; }
 void SysSetMenuCheck(int32_t, int32_t, int32_t) {}
 int32_t SysShowMenu(int32_t, int32_t) { return -1; }
-void SysAddTrayIcon(int32_t, int32_t, const char*) {}
+int32_t SysAddTrayIcon(int32_t, int32_t, const char*) { return 1; }
+int32_t SysTrayIconShown() { return 1; }
 
 WindowRef SysCreateControl(int32_t, const ControlRow&) { return 0; }
 WindowRef SysControlHandle(int32_t) { return 0; }

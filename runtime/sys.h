@@ -139,9 +139,14 @@ void SysSetMenuCheck(int32_t menu, int32_t item, int32_t checked);
 // Brings the owner to the front and tracks the menu at the pointer; returns
 // when the menu closes, with the item chosen, -1 for none.
 int32_t SysShowMenu(int32_t menu, int32_t ownerWindow);
-// Icon `image` in the notification area, reporting through `window`; added
-// again should the notification area be made anew.
-void SysAddTrayIcon(int32_t window, int32_t image, const char* tip);
+// Icon `image` in the notification area, reporting through `window`: 1
+// once the shell holds it, 0 when the shell did not take it (at logon it
+// may not be ready yet, or too busy to answer in time). Added again by the
+// runtime itself should the notification area be made anew.
+int32_t SysAddTrayIcon(int32_t window, int32_t image, const char* tip);
+// 1 while the shell holds the icon added last, as far as the runtime knows:
+// 0 after an add the shell did not take, the runtime's own included.
+int32_t SysTrayIconShown();
 
 // --- controls by number -------------------------------------------------
 enum ControlKind {

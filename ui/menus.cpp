@@ -4,6 +4,7 @@
 #include "base/state.h"
 #include "runtime/convert.h"
 #include "runtime/sys.h"
+#include "runtime/tick.h"
 
 std::string AlertItemText(int64_t alertAt) { return FormatDate("> %hh:%ii %dd.%mm.%yy", alertAt); }
 
@@ -34,4 +35,29 @@ void RebuildMenus() {
 void StepMenus() {
     if (S.MenusStale == 1)
         RebuildMenus();
+}
+
+// Without the tray icon Options, Alert, About and Quit are out of reach, and
+// a first add that the shell did not take (started at logon, before the
+// shell is ready or while it is too busy to answer) is never followed by
+// the shell's word that it made its notification area. So the icon is
+// tried again until the shell holds it, soon at first and then less often:
+// a shell too busy to answer keeps a try waiting for seconds, and she does
+// nothing else meanwhile.
+constexpr int32_t TrayRetryFirstMs = 1000;
+constexpr int32_t TrayRetryMostMs = 16000;
+
+void AddTrayIcon() {
+    if (SysAddTrayIcon(AboutWindow, TrayIconImage, "Nopi") == 1)
+        S.TrayRetryMs = 0;
+    else
+        S.TrayRetryMs = S.TrayRetryMs == 0 ? TrayRetryFirstMs
+                        : S.TrayRetryMs >= TrayRetryMostMs / 2 ? TrayRetryMostMs
+                                                               : 2 * S.TrayRetryMs;
+    S.NextTrayAddAt = TickAdd(SysTick(), S.TrayRetryMs);
+}
+
+void StepTrayIcon() {
+    if (SysTrayIconShown() == 0 && TickDue(SysTick(), S.NextTrayAddAt))
+        AddTrayIcon();
 }

@@ -27,6 +27,8 @@ std::string SettingsFileText();                        // what SaveSettings writ
 // menus.cpp
 void RebuildMenus();
 void StepMenus();              // rebuilds them when a step left them stale
+void AddTrayIcon();            // start-up's tray icon, and each try again
+void StepTrayIcon();           // tries it again while the shell does not hold it
 std::string AlertItemText(int64_t alertAt);
 
 // version.cpp

@@ -9,7 +9,8 @@ static struct {
     int32_t trayWindow;     // window that hosts the tray icon, -1 = none
     int32_t trayImage;
     char trayTip[64];
-} M = {{}, -1, 0, ""};
+    int32_t trayShown;      // 1 while the shell holds the icon, as far as we know
+} M = {{}, -1, 0, "", 0};
 
 HMENU RtMenu(int32_t number) {
     return number >= 0 && number < MenuCount ? M.menus[number] : 0;
@@ -84,46 +85,62 @@ static BOOL ShellNotifyIcon(DWORD action, NOTIFYICONDATAA* data) {
 }
 
 // Adds the icon, with its picture, tooltip and callback, or removes it.
-static void NotifyTray(DWORD action) {
+static BOOL NotifyTray(DWORD action) {
     HWND host = RtWindow(M.trayWindow);
     if (host == 0)
-        return;
+        return FALSE;
     NOTIFYICONDATAA nid;
     memset(&nid, 0, sizeof nid);
     nid.cbSize = sizeof nid;
     nid.hWnd = host;
     nid.uID = TrayIcon;
-    if (action == NIM_ADD) {
+    if (action == NIM_ADD || action == NIM_MODIFY) {
         nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
         nid.uCallbackMessage = TrayCallback;
         nid.hIcon = (HICON)RtImage(M.trayImage);
         lstrcpynA(nid.szTip, M.trayTip, sizeof nid.szTip);
     }
-    ShellNotifyIcon(action, &nid);
+    return ShellNotifyIcon(action, &nid);
 }
 
-void SysAddTrayIcon(int32_t window, int32_t image, const char* tip) {
+// Shell_NotifyIcon returns FALSE when the shell did not answer in time as
+// well as when it refused (Microsoft's documentation of the function says
+// only "TRUE if successful, or FALSE otherwise"), and a shell that answered
+// late may hold the icon all the same: an add then fails for good, as the
+// icon is there. The change of an icon succeeds only for one the shell
+// holds, which tells the two apart.
+static void AddIcon() {
+    M.trayShown = NotifyTray(NIM_ADD) || NotifyTray(NIM_MODIFY) ? 1 : 0;
+}
+
+int32_t SysAddTrayIcon(int32_t window, int32_t image, const char* tip) {
     M.trayWindow = window;
     M.trayImage = image;
     lstrcpynA(M.trayTip, tip, sizeof M.trayTip);
-    NotifyTray(NIM_ADD);
+    AddIcon();
+    return M.trayShown;
 }
+
+int32_t SysTrayIconShown() { return M.trayShown; }
 
 bool RtTrayRecreated(int32_t window) {
     if (window < 0 || window != M.trayWindow)
         return false;
-    NotifyTray(NIM_ADD);
+    AddIcon();
     return true;
 }
 
 void RtTrayWindowClosing(int32_t window) {
-    if (window >= 0 && window == M.trayWindow)
+    if (window >= 0 && window == M.trayWindow) {
         NotifyTray(NIM_DELETE);
+        M.trayShown = 0;
+    }
 }
 
 void RtStopMenus() {
     NotifyTray(NIM_DELETE);
     M.trayWindow = -1;
+    M.trayShown = 0;
     for (int32_t i = 0; i < MenuCount; i++)
         if (M.menus[i] != 0) {
             DestroyMenu(M.menus[i]);

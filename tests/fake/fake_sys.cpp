@@ -19,6 +19,7 @@ void FakeReset() {
     Fake.taskbar = 200;
     Fake.screenColour = -1;
     Fake.menuChoice = -1;
+    Fake.trayShown = 1;   // as start-up leaves it where the shell took the icon
     Fake.version = {{"\\\\StringFileInfo\\\\000004E4\\\\ProductVersion", "V1.6d (2009-02-21)"}};
     for (int32_t& s : Fake.listSelection)
         s = -1;
@@ -284,9 +285,14 @@ int32_t SysShowMenu(int32_t menu, int32_t ownerWindow) {
     Fake.menuChoice = -1;
     return item;
 }
-void SysAddTrayIcon(int32_t window, int32_t image, const char* tip) {
+int32_t SysAddTrayIcon(int32_t window, int32_t image, const char* tip) {
     Log("trayicon " + N(window) + " " + N(image) + " " + tip);
+    Fake.trayShown = Fake.trayRefusals > 0 ? 0 : 1;
+    if (Fake.trayRefusals > 0)
+        Fake.trayRefusals--;
+    return Fake.trayShown;
 }
+int32_t SysTrayIconShown() { return Fake.trayShown; }
 
 // --- controls ---------------------------------------------------------------------
 

@@ -55,6 +55,8 @@ struct FakeSystem {
     FakeMenu menus[MenuCount];
     int32_t menuChoice;               // SysShowMenu: the item the user chooses in the next menu, -1 none
     int32_t menuHeldMs;               // how long the user keeps a menu open, ms
+    int32_t trayRefusals;             // SysAddTrayIcon: how many more adds the shell does not take
+    int32_t trayShown;                // SysTrayIconShown; a test sets 0 for an icon the shell lost
     WindowRef controls[ControlCount]; // SysControlHandle; 0 = not made; SysCreateControl gives 1000 + n
     std::string controlText[ControlCount];
     int32_t checked[ControlCount];

@@ -125,3 +125,38 @@ TEST_F(StartUpTest, ShutDownTriesAHeldSaveLastAndStopsTheGraphics) {
     EXPECT_EQ(Fake.log.back(), "stopgraphics 77");
     EXPECT_EQ(S.BodyImage, nullptr) << "her pictures go before the library";
 }
+
+// Started at logon, she may ask for her tray icon before the shell is ready
+// to take it, and the shell's word that it made its notification area came
+// before her or never comes: without the icon Options, Alert, About and
+// Quit are out of reach. It is tried again, soon at first, then less often.
+TEST_F(StartUpTest, TheTrayIconIsTriedAgainUntilTheShellTakesIt) {
+    Fake.trayRefusals = 5;
+    ASSERT_EQ(StartUp(), 1);
+    int64_t start = Fake.tick;
+    std::vector<int64_t> tries = {0};
+    for (int32_t n = 1; Fake.tick - start < 90000; PassFor(5))
+        if (FakeCalls("trayicon") > n) {
+            n = FakeCalls("trayicon");
+            tries.push_back(Fake.tick - start);
+        }
+    // Each on the first pass after its wait: 1, 2, 4, 8 and 16 s.
+    EXPECT_EQ(tries, (std::vector<int64_t>{0, 1005, 3010, 7015, 15020, 31025}))
+        << "a second after the first, doubling to 16 s, and no more once taken";
+    EXPECT_EQ(Fake.trayShown, 1);
+
+    // The shell made its notification area anew and did not take the icon
+    // the runtime gave it again: the next pass tries, and so on.
+    Fake.trayShown = 0;
+    Fake.trayRefusals = 1;
+    int32_t before = FakeCalls("trayicon");
+    PassFor(5);
+    EXPECT_EQ(FakeCalls("trayicon"), before + 1);
+    PassFor(1000);
+    EXPECT_EQ(FakeCalls("trayicon"), before + 1);
+    PassFor(5);
+    EXPECT_EQ(FakeCalls("trayicon"), before + 2) << "a second later";
+    PassFor(20000);
+    EXPECT_EQ(FakeCalls("trayicon"), before + 2);
+    EXPECT_EQ(Fake.trayShown, 1);
+}

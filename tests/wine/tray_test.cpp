@@ -38,8 +38,12 @@ TEST(TrayIcon, AddedAgainWhenTheTaskbarIsCreated) {
     HWND about = (HWND)SysOpenWindow(AboutWindow, "About Nopi", 0, 0, 265, 102, WindowCaption | WindowTool, -1);
     HWND other = (HWND)SysOpenWindow(AlertWindow, "Nopi Alert", 0, 0, 200, 66, WindowCaption | WindowTool, -1);
     ASSERT_NE(about, nullptr);
-    SysAddTrayIcon(AboutWindow, TrayIconImage, "Nopi");
+    ASSERT_EQ(SysAddTrayIcon(AboutWindow, TrayIconImage, "Nopi"), 1);
     ASSERT_TRUE(IconPresent(about));
+    EXPECT_EQ(SysTrayIconShown(), 1);
+    // A shell that answered an add too late holds the icon all the same,
+    // and refuses a second add of it: that counts as taken.
+    EXPECT_EQ(SysAddTrayIcon(AboutWindow, TrayIconImage, "Nopi"), 1);
 
     // The shell restarted: its new notification area knows no icon.
     Forget(about);
@@ -49,8 +53,10 @@ TEST(TrayIcon, AddedAgainWhenTheTaskbarIsCreated) {
     EXPECT_FALSE(IconPresent(about)) << "only the host adds it";
     SendMessageA(about, created, 0, 0);
     EXPECT_TRUE(IconPresent(about));
+    EXPECT_EQ(SysTrayIconShown(), 1);
 
     // Once the host is gone, nothing comes back.
     SysShutdown();
     EXPECT_FALSE(IsWindow(about));
+    EXPECT_EQ(SysTrayIconShown(), 0);
 }
