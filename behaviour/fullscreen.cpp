@@ -28,7 +28,8 @@ static bool Ours(WindowRef w) {
 }
 
 bool FillsItsDisplay(WindowRef w) {
-    if (w == 0 || Ours(w))
+    // A window on another virtual desktop fills nothing the user sees.
+    if (w == 0 || Ours(w) || SysIsCloaked(w) == 1)
         return false;
     int32_t shell = SysUserNotificationState();
     if (shell == ShellBusy || shell == ShellDirect3D || shell == ShellPresentation)

@@ -137,8 +137,11 @@ static bool HerOwn(WindowRef w) {
     return false;
 }
 
+// The taskbar, any display's, and the panels the shell opens from it (the
+// Start menu, search, notifications, quick settings) are never sat on: one
+// of them in front sends her home as the taskbar does.
 static bool Followed(WindowRef w) {
-    return !HerOwn(w) && w != S.TaskbarWindow && SysWindowHandle(OptionsWindow) == 0 &&
+    return !HerOwn(w) && w != S.TaskbarWindow && S.ForegroundShell == 0 && SysWindowHandle(OptionsWindow) == 0 &&
            SysWindowHandle(AlertWindow) == 0;
 }
 
@@ -181,20 +184,27 @@ static void GoHome() {
 void StepPlacement() {
     WindowRef w = SysForegroundWindow();
     int64_t now = SysTick();
+    // What kind of window it is is asked once, when it comes to the front.
     if (w != S.ForegroundWindow) {
         S.ForegroundWindow = w;
         S.ForegroundSince = now;
+        S.ForegroundShell = SysIsShellWindow(w);
+        S.ForegroundCloaked = SysIsCloaked(w);
     }
     // No window in front happens for a moment while activation passes from
-    // one window to the next; there is nothing to sit on nor to leave.
-    if (w == 0)
+    // one window to the next; there is nothing to sit on nor to leave. Nor
+    // is there in a window the user can't see, one on another virtual
+    // desktop.
+    if (w == 0 || S.ForegroundCloaked == 1)
         return;
     // Her tray menu opens on this very pass, its owner hers.
     if (S.Event == TrayClicked)
         return;
     bool settled = now - S.ForegroundSince >= HomeAfterMs;
+    // She sits on the frame the user sees, not on the invisible border
+    // around it.
     if (Followed(w)) {
-        RectI r = SysWindowRect(w);
+        RectI r = SysWindowFrame(w);
         bool moved = r.left != S.ForegroundRect.left || r.top != S.ForegroundRect.top;
         // In 64 bits: the rectangle is the system's and may hold anything.
         bool wide = (int64_t)r.left + Scaled(SeatMinWidth) < r.right;
@@ -211,7 +221,7 @@ void StepPlacement() {
         else
             SitOn(r);
     } else if (S.OnTaskbar == 0 && !HerOwn(w) && settled) {
-        KeepForegroundRect(SysWindowRect(w));
+        KeepForegroundRect(SysWindowFrame(w));
         GoHome();
     }
 }

@@ -54,6 +54,9 @@ WindowRef SysWindowHandle(int32_t window) {
 }
 WindowRef SysForegroundWindow() { return Bench.foreground; }
 RectI SysWindowRect(WindowRef) { return RectI{0, 0, 0, 0}; }
+RectI SysWindowFrame(WindowRef) { return RectI{0, 0, 0, 0}; }
+int32_t SysIsShellWindow(WindowRef) { return 0; }
+int32_t SysIsCloaked(WindowRef) { return 0; }
 PointI SysWindowPos(int32_t) { return PointI{0, 0}; }
 void SysMoveWindow(int32_t, int32_t, int32_t) {}
 void SysMoveSizeWindow(int32_t, int32_t, int32_t, int32_t, int32_t) {}

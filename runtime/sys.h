@@ -99,6 +99,17 @@ int32_t SysWindowDpi(int32_t window);           // the dpi the system gives it: 
 int32_t SysLayoutDpi(int32_t window);           // a WindowScaled window's scale; 96 for any other
 WindowRef SysForegroundWindow();
 RectI SysWindowRect(WindowRef window);          // outer screen rectangle
+// Its visible frame, inside the rectangle by the invisible border that
+// Windows 10 and 11 give a window (about 7 px); the rectangle where the
+// system reports no frame.
+RectI SysWindowFrame(WindowRef window);
+// 1 for a window of the shell's that belongs with the taskbar: a taskbar on
+// any display, the Start menu, search, the notification and quick-settings
+// panels, the flyout of hidden tray icons, the widgets board.
+int32_t SysIsShellWindow(WindowRef window);
+// 1 for a window that the system keeps out of sight while it counts as
+// shown: one on another virtual desktop, a suspended app's.
+int32_t SysIsCloaked(WindowRef window);
 int32_t SysIsDesktopWindow(WindowRef window);   // 1 for the shell's desktop, which fills every screen
 int32_t SysWindowHasCaption(WindowRef window);  // 1 when it has a title bar
 PointI SysWindowPos(int32_t window);            // outer left and top on the screen

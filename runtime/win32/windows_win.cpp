@@ -122,12 +122,74 @@ static void Relayout(int32_t window, int32_t dpi, const RECT* suggested) {
     RtRelayoutControls(window, dpi);
 }
 
+typedef HRESULT(WINAPI* WindowAttributeFn)(HWND, DWORD, void*, DWORD);
+
+// What the desktop window manager says of a window, from dwmapi.dll of the
+// system directory, which the exe does not import; false where it can't say
+// (before Windows Vista, or under Wine, which answers E_NOTIMPL).
+static bool AskDwm(HWND w, DWORD attribute, void* value, DWORD size) {
+    static WindowAttributeFn ask = 0;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        if (HMODULE m = RtLoadSystemLibrary(L"dwmapi.dll"))
+            ask = (WindowAttributeFn)(void*)GetProcAddress(m, "DwmGetWindowAttribute");
+    }
+    return ask != 0 && w != 0 && ask(w, attribute, value, size) == S_OK;
+}
+
+enum : DWORD { FrameBoundsAttribute = 9 /* DWMWA_EXTENDED_FRAME_BOUNDS */, CloakedAttribute = 14 /* DWMWA_CLOAKED */ };
+
+// A window on another virtual desktop, or a suspended app's, is visible as
+// far as IsWindowVisible goes, yet the user sees nothing of it: it is
+// cloaked (DWMWA_CLOAKED, Microsoft's documentation of DWMWINDOWATTRIBUTE).
+// Handing it the keyboard would take the user to that desktop.
+static bool Cloaked(HWND w) {
+    DWORD cloaked = 0;
+    return AskDwm(w, CloakedAttribute, &cloaked, sizeof cloaked) && cloaked != 0;
+}
+
+int32_t SysIsCloaked(WindowRef window) { return Cloaked((HWND)window) ? 1 : 0; }
+
+// "In Windows Vista and later, the Window Rect now may include invisible
+// resize borders. To get the visible window bounds, ... use
+// DwmGetWindowAttribute, specifying DWMWA_EXTENDED_FRAME_BOUNDS"
+// (Microsoft's documentation of GetWindowRect). Its bounds are not scaled
+// for a program that is not aware of the display's scale; she is aware of
+// each display's, so both are in the same pixels.
+RectI SysWindowFrame(WindowRef window) {
+    RECT f = {0, 0, 0, 0};
+    if (AskDwm((HWND)window, FrameBoundsAttribute, &f, sizeof f) && f.right > f.left && f.bottom > f.top)
+        return RectI{f.left, f.top, f.right, f.bottom};
+    return SysWindowRect(window);
+}
+
+// The taskbar and the panels the shell opens from it take the foreground as
+// any window does. By their classes: the taskbar of the primary display and
+// those of the others; the Start menu, search, the notification centre and
+// the quick settings, which are core windows of the shell's own (an app's
+// core window stands inside a frame window of another class); the flyout
+// of hidden tray icons in Windows 10 and in 11; the widgets board.
+int32_t SysIsShellWindow(WindowRef window) {
+    static const char* const classes[] = {
+        "Shell_TrayWnd", "Shell_SecondaryTrayWnd", "Windows.UI.Core.CoreWindow",
+        "NotifyIconOverflowWindow", "TopLevelWindowForOverflowXamlIsland", "WindowsDashboard",
+    };
+    char cls[64] = "";
+    if (window == 0 || GetClassNameA((HWND)window, cls, sizeof cls) == 0)
+        return 0;
+    for (const char* c : classes)
+        if (strcmp(cls, c) == 0)
+            return 1;
+    return 0;
+}
+
 static BOOL CALLBACK TakeFirstOther(HWND w, LPARAM found) {
     DWORD process = 0;
     GetWindowThreadProcessId(w, &process);
     LONG_PTR ex = GetWindowLongPtrA(w, GWL_EXSTYLE);
     if (process != GetCurrentProcessId() && IsWindowVisible(w) && !IsIconic(w) && GetWindow(w, GW_OWNER) == 0 &&
-        (ex & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) == 0) {
+        (ex & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) == 0 && !Cloaked(w)) {
         *(HWND*)found = w;
         return FALSE;
     }
@@ -157,7 +219,7 @@ static LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         // in still has the keyboard.
         if (number == MascotWindow) {
             HWND front = GetForegroundWindow();
-            if (front != 0 && RtWindowNumber(front) < 0 && IsWindowVisible(front))
+            if (front != 0 && RtWindowNumber(front) < 0 && IsWindowVisible(front) && !Cloaked(front))
                 W.keyboardOwner = front;
         }
         break;
@@ -484,6 +546,6 @@ void SysReturnKeyboard() {
     HWND owner = W.keyboardOwner;
     W.keyboardOwner = 0;
     if (owner != 0 && GetForegroundWindow() == RtWindow(MascotWindow) && IsWindow(owner) &&
-        IsWindowVisible(owner))
+        IsWindowVisible(owner) && !Cloaked(owner))
         SetForegroundWindow(owner);
 }

@@ -170,6 +170,17 @@ RectI SysWindowRect(WindowRef window) {
                          Fake.windowPos[i].y + Fake.windowSize[i].h};
     return RectI{0, 0, 0, 0};
 }
+RectI SysWindowFrame(WindowRef window) {
+    for (auto& f : Fake.frames)
+        if (f.first == window)
+            return f.second;
+    return SysWindowRect(window);
+}
+static bool Listed(const std::vector<WindowRef>& list, WindowRef w) {
+    return w != 0 && std::find(list.begin(), list.end(), w) != list.end();
+}
+int32_t SysIsShellWindow(WindowRef window) { return Listed(Fake.shellWindows, window) ? 1 : 0; }
+int32_t SysIsCloaked(WindowRef window) { return Listed(Fake.cloaked, window) ? 1 : 0; }
 PointI SysWindowPos(int32_t window) { return Fake.windowPos[window]; }
 
 // As a per-monitor-aware window is told: a move onto a display of another

@@ -44,6 +44,9 @@ struct FakeSystem {
     int32_t layered[WindowCount];     // SysLayerWindow
     WindowRef foreground;             // SysForegroundWindow
     std::vector<std::pair<WindowRef, RectI>> rects;  // SysWindowRect of other windows
+    std::vector<std::pair<WindowRef, RectI>> frames; // SysWindowFrame; one without has its rectangle
+    std::vector<WindowRef> shellWindows;             // SysIsShellWindow
+    std::vector<WindowRef> cloaked;                  // SysIsCloaked
     // SysPollEvent pops from the front. With none left while the Alert or
     // Options dialog is open, the user closes it with its close box.
     std::vector<FakeEvent> events;

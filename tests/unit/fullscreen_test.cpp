@@ -40,20 +40,21 @@ protected:
 TEST_F(Fullscreen, WhichWindowsFillTheirDisplay) {
     struct Case {
         RectI rect;
-        int32_t captioned, desktop, shell, fills;
+        int32_t captioned, desktop, shell, cloaked, fills;
         const char* why;
     } cases[] = {
-        {{0, 0, 1280, 1024}, 0, 0, 0, 1, "a borderless window as large as the primary display"},
-        {{-1024, 0, 0, 768}, 0, 0, 0, 1, "as large as the display left of it, at negative x"},
-        {{-8, -8, 1288, 1032}, 0, 0, 0, 1, "larger than its display"},
-        {{0, 0, 1280, 1023}, 0, 0, 0, 0, "a pixel short of the bottom"},
-        {{0, 0, 1280, 1024}, 1, 0, 0, 0, "a maximised window with its caption (an autohidden taskbar)"},
-        {{0, 0, 1280, 1024}, 0, 1, 0, 0, "the desktop fills every screen and is no program"},
-        {{100, 100, 700, 500}, 1, 0, 2, 1, "the shell says a program fills the screen"},
-        {{100, 100, 700, 500}, 1, 0, 3, 1, "a Direct3D program runs full-screen"},
-        {{100, 100, 700, 500}, 1, 0, 4, 1, "presentation mode is on"},
-        {{0, 0, 1280, 1024}, 0, 0, 5, 1, "accepting notifications, the rectangle still decides"},
-        {{100, 100, 700, 500}, 0, 0, 5, 0, "and a small one is no fullscreen program"},
+        {{0, 0, 1280, 1024}, 0, 0, 0, 0, 1, "a borderless window as large as the primary display"},
+        {{-1024, 0, 0, 768}, 0, 0, 0, 0, 1, "as large as the display left of it, at negative x"},
+        {{-8, -8, 1288, 1032}, 0, 0, 0, 0, 1, "larger than its display"},
+        {{0, 0, 1280, 1023}, 0, 0, 0, 0, 0, "a pixel short of the bottom"},
+        {{0, 0, 1280, 1024}, 1, 0, 0, 0, 0, "a maximised window with its caption (an autohidden taskbar)"},
+        {{0, 0, 1280, 1024}, 0, 1, 0, 0, 0, "the desktop fills every screen and is no program"},
+        {{100, 100, 700, 500}, 1, 0, 2, 0, 1, "the shell says a program fills the screen"},
+        {{100, 100, 700, 500}, 1, 0, 3, 0, 1, "a Direct3D program runs full-screen"},
+        {{100, 100, 700, 500}, 1, 0, 4, 0, 1, "presentation mode is on"},
+        {{0, 0, 1280, 1024}, 0, 0, 5, 0, 1, "accepting notifications, the rectangle still decides"},
+        {{100, 100, 700, 500}, 0, 0, 5, 0, 0, "and a small one is no fullscreen program"},
+        {{0, 0, 1280, 1024}, 0, 0, 0, 1, 0, "one on another virtual desktop fills nothing the user sees"},
     };
     for (auto& c : cases) {
         SetUp();
@@ -63,6 +64,8 @@ TEST_F(Fullscreen, WhichWindowsFillTheirDisplay) {
         if (c.desktop)
             Fake.desktop = Game;
         Fake.shellState = c.shell;
+        if (c.cloaked)
+            Fake.cloaked = {Game};
         EXPECT_EQ(FillsItsDisplay(Game), c.fills == 1) << c.why;
     }
     // Her own windows never hide her, whatever the shell says.

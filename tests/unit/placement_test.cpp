@@ -98,12 +98,16 @@ TEST_F(Placement, FollowsAWindowThatMoves) {
 }
 
 TEST_F(Placement, WindowsSheNeverSitsOn) {
+    enum : WindowRef { SecondTaskbar = 401, StartMenu = 402, Elsewhere = 403 };
     struct Case {
         WindowRef front;
         int32_t moves, onTaskbar;
         const char* why;
     } cases[] = {
         {Taskbar, 1, 1, "a click on the taskbar sends her home"},
+        {SecondTaskbar, 1, 1, "the taskbar of the display right of it, as the taskbar"},
+        {StartMenu, 1, 1, "the Start menu, or search or the notifications, as the taskbar"},
+        {Elsewhere, 0, 0, "a window on another virtual desktop in front: nothing to sit on nor to leave"},
         {104, 0, 0, "her tray menu brings her About window to the front: she keeps her seat"},
         {100, 0, 0, "she herself in front: nothing changes"},
         {103, 0, 0, "her palette in front: she keeps her seat"},
@@ -112,6 +116,12 @@ TEST_F(Placement, WindowsSheNeverSitsOn) {
     for (auto& c : cases) {
         SetUp();
         Fake.handles[PaletteWindow] = 103;
+        Fake.displays.push_back(RectI{1280, 0, 2560, 1024});
+        Put(SecondTaskbar, 1280, 984, 1280, 40);
+        Put(StartMenu, 0, 400, 640, 584);
+        Put(Elsewhere, 300, 400);
+        Fake.shellWindows = {SecondTaskbar, StartMenu};
+        Fake.cloaked = {Elsewhere};
         Put(Editor, 100, 300);
         Front(Editor);
         ASSERT_EQ(S.OnTaskbar, 0);
@@ -168,6 +178,37 @@ TEST_F(Placement, AWindowSendsHerHomeOnlyOnceItStaysInFront) {
         EXPECT_EQ(StepAfter(1, c.front), 1) << c.why << ": 100 ms in front sends her home";
         EXPECT_EQ(S.OnTaskbar, 1) << c.why;
         EXPECT_EQ(Where().x, 598) << c.why;
+    }
+}
+
+// Windows 10 and 11 give a window an invisible border of about 7 px round
+// its visible frame, inside the rectangle the window has: she sits on the
+// frame the user sees. Where the system reports no frame (Wine, older
+// systems) the rectangle is the frame.
+TEST_F(Placement, SheSitsOnTheVisibleFrame) {
+    struct Case {
+        RectI rect;
+        bool framed;
+        RectI frame;
+        int32_t onTaskbar, x, y;
+        const char* why;
+    } cases[] = {
+        {{93, 293, 507, 607}, true, {100, 300, 500, 600}, 0, 93, 218, "7 px of border: seated on the frame"},
+        {{100, 300, 500, 600}, false, {}, 0, 93, 218, "no frame reported: the rectangle"},
+        {{-27, 293, 387, 607}, true, {-20, 300, 380, 600}, 0, -27, 218, "its frame 20 px left of the screen"},
+        {{-7, 293, 407, 607}, true, {0, 300, 400, 600}, 0, -7, 218, "snapped to the left edge, border beyond it"},
+        {{-7, 69, 407, 607}, true, {0, 76, 400, 600}, 0, -7, -6, "its frame's top decides how high"},
+        {{93, 69, 507, 607}, true, {100, 75, 500, 600}, 1, 598, 912, "a frame one px higher: home"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        Fake.rects = {{Editor, c.rect}};
+        if (c.framed)
+            Fake.frames = {{Editor, c.frame}};
+        Front(Editor);
+        EXPECT_EQ(S.OnTaskbar, c.onTaskbar) << c.why;
+        EXPECT_EQ(Where().x, c.x) << c.why;
+        EXPECT_EQ(Where().y, c.y) << c.why;
     }
 }
 
