@@ -1,6 +1,7 @@
 // Where GDI+ comes from, and what happens without it: a gdiplus.dll put
 // beside the exe is never loaded, and without GDI+ she loads no pictures
 // but the program goes on without a fault.
+#include "tests/wine/child_process.h"
 #include "tests/wine/render_support.h"
 
 #include <stdlib.h>
@@ -85,10 +86,8 @@ TEST(PlantedGdiplus, IsNeverLoaded) {
 
     SetEnvironmentVariableW(L"NOPI_PLANTED_CHILD", L"1");
     std::wstring cmd = L"\"" + exe + L"\" --gtest_filter=PlantedGdiplus.ChildLoadsTheSystemsOwn";
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    BOOL started = CreateProcessW(exe.c_str(), &cmd[0], 0, 0, FALSE, 0, 0, dir.c_str(), &si, &pi);
+    PROCESS_INFORMATION pi;
+    BOOL started = StartChildProcess(exe.c_str(), &cmd[0], dir.c_str(), &pi);
     SetEnvironmentVariableW(L"NOPI_PLANTED_CHILD", 0);
     DWORD code = 99;
     if (started) {

@@ -14,6 +14,7 @@
 
 #include "base/state.h"
 #include "runtime/sys.h"
+#include "tests/wine/child_process.h"
 #include "ui/ui.h"
 
 namespace {
@@ -124,10 +125,8 @@ HANDLE StartChild(const std::wstring& folder, const std::wstring& mode) {
         return 0;
     std::wstring cmd = L"\"" + exe + L"\" --gtest_brief=1 --gtest_also_run_disabled_tests --gtest_filter=*DISABLED_Child*";
     SetEnvironmentVariableW(ChildVariable, mode.c_str());
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    BOOL ok = CreateProcessW(exe.c_str(), &cmd[0], 0, 0, FALSE, 0, 0, 0, &si, &pi);
+    PROCESS_INFORMATION pi;
+    BOOL ok = StartChildProcess(exe.c_str(), &cmd[0], 0, &pi);
     SetEnvironmentVariableW(ChildVariable, 0);
     if (!ok) {
         printf("child did not start: error %lu\n", GetLastError());
@@ -464,10 +463,8 @@ TEST(SettingsFile, FullDiskKeepsTheOldFile) {
     std::wstring exe = folder + L"settings_file_test.exe";
     std::wstring cmd = L"\"" + exe + L"\" --gtest_brief=1 --gtest_also_run_disabled_tests --gtest_filter=*DISABLED_Child*";
     SetEnvironmentVariableW(ChildVariable, L"load-save");
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    BOOL started = CreateProcessW(exe.c_str(), &cmd[0], 0, 0, FALSE, 0, 0, 0, &si, &pi);
+    PROCESS_INFORMATION pi;
+    BOOL started = StartChildProcess(exe.c_str(), &cmd[0], 0, &pi);
     SetEnvironmentVariableW(ChildVariable, 0);
     DWORD code = ~0u;
     if (started) {
