@@ -335,6 +335,14 @@ class NopiSession(winesession.Session):
             if self.busy:
                 self.other = self.open_notepad(*BUSY_NOTEPAD)
         except BaseException:
+            # Kept as a failed test's are: the screen as it gave up, and
+            # the session's files.
+            self.keep = True
+            try:
+                self.screenshot("failed.png")
+            except (OSError, subprocess.SubprocessError):
+                pass
+            winesession.log("the session did not start; kept its files in %s" % self.dir)
             self.stop()
             raise
         return self
@@ -659,20 +667,36 @@ class NopiSession(winesession.Session):
         manager may activate some time later, or not at all; a loaded
         manager did so after the click and kept it.)"""
         at = (w.left + w.width // 2, w.bottom - w.height // 4)
+        t0 = time.time()
+        trace = []   # what was in front, and when: said if the wait gives up
         self.click(*at)
+        trace.append("%.2f click" % (time.time() - t0))
         active = [self.manager_active()[0] if self.wm else None]
+        seen = [None]
+        checked = [t0]
 
         def came_to_front():
             if self.in_front(w):
                 return True
-            if self.wm:
-                now, title = self.manager_active()
-                if now != active[0]:
-                    active[0] = now
-                    if now and title != w.title:
-                        self.click(*at)
+            now, title = self.manager_active() if self.wm else (None, None)
+            state = (self.foreground(), now, title)
+            if state != seen[0]:
+                seen[0] = state
+                trace.append("%.2f foreground %s, manager's active %s %r" % ((time.time() - t0,) + state))
+            if self.wm and time.time() - checked[0] > 2.0:
+                checked[0] = time.time()
+                if self.x_pointer.grabbed():
+                    trace.append("%.2f the pointer is grabbed" % (time.time() - t0))
+            if self.wm and now != active[0]:
+                active[0] = now
+                if now and title != w.title:
+                    self.click(*at)
+                    trace.append("%.2f click" % (time.time() - t0))
             return False
-        wait_for("%r in front" % w, came_to_front, timeout)
+        try:
+            wait_for("%r in front" % w, came_to_front, timeout)
+        except AssertionError as e:
+            raise AssertionError("%s; %s" % (e, "; ".join(trace)))
 
     def in_front(self, w):
         """True when w is the foreground window; under a window manager

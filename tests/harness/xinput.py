@@ -40,6 +40,12 @@ class XPointer:
                                                    ctypes.c_int, ctypes.c_ulong]
         self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
                                                    ctypes.c_ulong]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XGrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_uint,
+                                          ctypes.c_int, ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong,
+                                          ctypes.c_ulong]
+        self.x11.XUngrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         self.dpy = self.x11.XOpenDisplay(display.encode())
         if not self.dpy:
             raise RuntimeError("can't open X display %s" % display)
@@ -76,6 +82,19 @@ class XPointer:
             time.sleep(step_ms / 1000.0)
         self.button(name, False)
         time.sleep(0.02)
+
+    def grabbed(self):
+        """True when another client holds the pointer: a window manager's
+        move or resize, or a menu. Found by trying to grab it, and letting
+        go at once when that works; for a test that is looking into why a
+        click went nowhere, not for every click."""
+        root = self.x11.XDefaultRootWindow(self.dpy)
+        # ButtonPressMask | ButtonReleaseMask, GrabModeAsync for both.
+        status = self.x11.XGrabPointer(self.dpy, root, 0, 0x4 | 0x8, 1, 1, 0, 0, 0)
+        if status == 0:
+            self.x11.XUngrabPointer(self.dpy, 0)
+        self.x11.XSync(self.dpy, 0)
+        return status == 1   # AlreadyGrabbed
 
     def close(self):
         if self.dpy:
