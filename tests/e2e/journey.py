@@ -537,8 +537,9 @@ def open_other_window(session, x, y, w, h, title):
     returns it once it is shown and in front. A window manager may keep a
     new window from taking the focus from the one in use; the user then
     clicks into it, as the busy desktop does."""
-    session.popen(["wine", os.path.join(e2e.winesession.win_dir(), "probe.exe"), "open"] + [str(v) for v in (x, y, w, h)] + [title],
-                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    session.start_wine(["wine", os.path.join(e2e.winesession.win_dir(), "probe.exe"), "open"]
+                       + [str(v) for v in (x, y, w, h)] + [title], "other-window.log",
+                       stdout=subprocess.DEVNULL)
     win = session.wait_window(title=title, visible=True, timeout=30)
     if session.wm:
         session.focus(win)

@@ -236,9 +236,23 @@ class Probe:
     call one line out and one JSON line back."""
 
     def __init__(self, session):
-        self.p = session.popen(["wine", os.path.join(winesession.win_dir(), "probe.exe"), "serve"],
-                               stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.log_path = os.path.join(session.dir, "probe.log")
+        try:
+            self.offset = os.path.getsize(self.log_path)
+        except OSError:
+            self.offset = 0
+        with open(self.log_path, "ab") as log:
+            self.p = session.popen(["wine", os.path.join(winesession.win_dir(), "probe.exe"), "serve"],
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log)
         self.buf = b""
+
+    def lost_start(self):
+        """True when the probe has ended and Wine says it lost its start."""
+        if self.p.poll() is None:
+            return False
+        with open(self.log_path, "rb") as f:
+            f.seek(self.offset)
+            return winesession.lost_start(f.read())
 
     def call(self, *args, timeout=20, check=True):
         line = "\t".join(str(a) for a in args) + "\n"
@@ -274,23 +288,28 @@ class Probe:
 
 
 class NopiProcess:
-    """One start of Nopi.exe: a Wine process whose exit code is Nopi's."""
+    """One start of Nopi.exe: a Wine process whose exit code is Nopi's
+    (a winesession.WineProcess, which Wine's lost starts do not count)."""
 
-    def __init__(self, popen):
-        self.popen = popen
+    def __init__(self, process):
+        self.process = process
+
+    @property
+    def popen(self):
+        return self.process.popen
 
     def running(self):
-        return self.popen.poll() is None
+        return self.process.poll() is None
 
     def wait(self, timeout=10):
         """Nopi's exit code; AssertionError if it still runs after timeout s."""
         try:
-            return self.popen.wait(timeout)
+            return self.process.wait(timeout)
         except subprocess.TimeoutExpired:
             raise AssertionError("Nopi still runs after %.1f s" % timeout)
 
     def kill(self):
-        winesession.stop_process(self.popen)
+        self.process.stop()
 
 
 class NopiSession(winesession.Session):
@@ -328,7 +347,7 @@ class NopiSession(winesession.Session):
             # and devices (about three seconds), and it keeps them up for the
             # whole session: Nopi's own starts are then as quick as a user's.
             t = time.time()
-            self.probe.call("ping", timeout=120)
+            self.start_probe()
             self.timings["wine"] = time.time() - t
             if os.environ.get("NOPI_HARNESS_TIMINGS") == "1":
                 winesession.log("session %s: wine up in %.2f s" % (self.dir, self.timings["wine"]))
@@ -347,6 +366,19 @@ class NopiSession(winesession.Session):
             raise
         return self
 
+    def start_probe(self):
+        """The probe up and answering; started again should Wine lose its
+        start (winesession.LOST_START)."""
+        for attempt in range(1, winesession.START_TRIES + 1):
+            try:
+                return self.probe.call("ping", timeout=120)
+            except ProbeError:
+                if attempt == winesession.START_TRIES or not self._probe.lost_start():
+                    raise
+                winesession.log("Wine lost the start of the probe; starting it again")
+                self._probe.close()
+                self._probe = None
+
     def stop(self):
         if self._probe:
             self._probe.close()
@@ -358,21 +390,19 @@ class NopiSession(winesession.Session):
 
     # -- Nopi --------------------------------------------------------------
 
-    def launch(self, env=None, cwd=None):
+    def launch(self, env=None, cwd=None, exe=None):
         """Starts Nopi.exe from its folder (or with `cwd` as its working
         folder), with `env` (a dict) added to the session's environment for
         this start only; returns a NopiProcess. On a busy desktop it returns
         once she is up and Notepad has the focus again (or after 15 s
         without her)."""
-        # With NOPI_WINEDEBUG set, what Wine says of her goes to nopi.log.
-        log = subprocess.DEVNULL
-        if os.environ.get("NOPI_WINEDEBUG"):
-            log = open(os.path.join(self.dir, "nopi.log"), "ab")
-        nopi = NopiProcess(self.popen(["wine", self.exe], cwd=cwd or self.app_dir,
-                                      env=dict(self.env, **(env or {})),
-                                      stdout=subprocess.DEVNULL, stderr=log))
-        if log is not subprocess.DEVNULL:
-            log.close()
+        # What Wine says of her goes to nopi.log (NOPI_WINEDEBUG says what
+        # more than its errors of a lost start).
+        exe = exe or self.exe
+        nopi = NopiProcess(self.start_wine(["wine", exe], "nopi.log",
+                                           cwd=cwd or os.path.dirname(exe),
+                                           env=dict(self.env, **(env or {})),
+                                           stdout=subprocess.DEVNULL))
         if self.busy:
             try:
                 self.wait_mascot()
@@ -649,7 +679,7 @@ class NopiSession(winesession.Session):
     def open_notepad(self, x, y, w, h):
         """Wine's Notepad, another program's window, moved to (x, y) with
         size w x h, shown and active; returns its Window."""
-        self.popen(["wine", "notepad"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.start_wine(["wine", "notepad"], "notepad.log", stdout=subprocess.DEVNULL)
         pad = self.wait_window(cls="Notepad", visible=True, timeout=30)
         self.place_window(pad.hwnd, x, y, w, h)
         pad = wait_for("Notepad at %d, %d" % (x, y), lambda: (
@@ -765,7 +795,7 @@ class NopiSession(winesession.Session):
             self._probe.close()
             self._probe = None
         super().replug(monitors)
-        self.probe.call("ping", timeout=120)
+        self.start_probe()
 
     # -- what the screen shows -------------------------------------------------
 

@@ -1,6 +1,7 @@
 """The harness itself: what the e2e tests rely on, shown on a plain window
 of the probe's and a tone, without Nopi."""
 
+import os
 import time
 
 import nopi_e2e as e2e
@@ -46,6 +47,24 @@ class Harness(e2e.TestCase):
         self.assertGreater(max(p for _, p in heard), 10000)
         # Half a second of tone takes about half a second to hear.
         self.assertGreater(heard[-1][0] - heard[0][0], 0.3)
+
+    def test_a_start_that_wine_loses_is_made_again(self):
+        # Stand-ins for a Windows program: the first start ends as Wine ends
+        # a start it lost (its message, status 1), the next one is the
+        # program's own; a program that fails otherwise is not started again.
+        once = os.path.join(self.s.dir, "started-once")
+        lost = ('if [ ! -e "$1" ]; then : > "$1"; echo "err:virtual:virtual_alloc_first_teb wine: %s: '
+                'c0000018" >&2; exit 1; fi; exit 7' % e2e.winesession.LOST_START)
+        cases = [
+            # What the program does, and the exit code its process gives.
+            ("lost once, then the program's own", lost, 7),
+            ("a failure of the program's own", "echo 'err:module:import_dll failed' >&2; exit 1", 1),
+        ]
+        for name, script, code in cases:
+            with self.subTest(name):
+                p = self.s.start_wine(["sh", "-c", script, "sh", once], "stand-in.log")
+                self.assertEqual(p.wait(30), code)
+                self.assertEqual(p.poll(), code)
 
     def test_sessions_are_apart(self):
         with e2e.NopiSession(name="other") as other:

@@ -114,8 +114,7 @@ class AboutVersion(e2e.TestCase):
                 os.makedirs(folder)
                 exe = os.path.join(folder, "Nopi.exe")
                 shutil.copy2(self.s.exe, exe)
-                nopi = e2e.NopiProcess(self.s.popen(["wine", exe], cwd=folder, stdout=e2e.subprocess.DEVNULL,
-                                                    stderr=e2e.subprocess.DEVNULL))
+                nopi = self.s.launch(exe=exe)
                 self.s.wait_mascot()
                 about = self.s.about_window()
                 text = {c.id: c for c in self.s.controls(about.hwnd)}[1].text

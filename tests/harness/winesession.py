@@ -61,6 +61,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -70,6 +71,25 @@ SOURCE = os.path.dirname(os.path.dirname(HERE))
 TEMPLATE_VERSION = "2"
 
 DLL_OVERRIDES = "mscoree,mshtml=;winemenubuilder.exe=d"
+
+# What Wine says when it loses a process's start: it maps the system's
+# shared user data page at 0x7ffe0000 into every new process before the
+# program's first instruction, and now and then (more often on a loaded
+# machine) that address is already taken in the new process. The process
+# then ends with status 1, the program never having run. Measured here:
+# about one start in two or three thousand, under the load of three suites
+# at once. Such a start is made again (START_TRIES in all); the program
+# did nothing yet, so nothing of a test is repeated. The message is on
+# Wine's "virtual" channel, which every session's WINEDEBUG keeps on for
+# errors.
+LOST_START = "failed to map the shared user data"
+START_TRIES = 3
+
+
+def lost_start(text):
+    """True when this part of a Wine log (bytes or str) holds the message
+    of a start that Wine lost."""
+    return (LOST_START.encode() if isinstance(text, bytes) else LOST_START) in text
 
 # Settings of the template prefix: no crash dialog waiting for a click that
 # never comes; sound only through ALSA, so the test's .asoundrc decides where
@@ -354,8 +374,12 @@ def template_prefix():
 
 
 def run_logged(cmd, env, timeout):
-    r = subprocess.run(cmd, env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                       timeout=timeout)
+    for attempt in range(1, START_TRIES + 1):
+        r = subprocess.run(cmd, env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                           timeout=timeout)
+        if r.returncode == 0 or r.stdout or not lost_start(r.stderr) or attempt == START_TRIES:
+            break
+        log("Wine lost the start of %s; starting it again" % " ".join(cmd))
     if r.returncode != 0:
         raise RuntimeError("%s failed (%d): %s" % (" ".join(cmd), r.returncode, r.stderr[-2000:]))
     return r
@@ -428,7 +452,7 @@ def wine_env(prefix, display, home):
         env.pop(k, None)
     env.update({
         "WINEPREFIX": prefix,
-        "WINEDEBUG": os.environ.get("NOPI_WINEDEBUG", "-all"),
+        "WINEDEBUG": os.environ.get("NOPI_WINEDEBUG", "-all") + ",err+virtual",
         "WINEDLLOVERRIDES": DLL_OVERRIDES,
         "DISPLAY": display,
         "HOME": home,
@@ -474,6 +498,80 @@ pcm.!default {
 def card_pcm_path(tree=None):
     """Where a native build tree (the build's own by default) puts the card."""
     return os.path.join(tree or build_dir(), "harness", "libasound_module_pcm_nopicard.so")
+
+
+class WineProcess:
+    """A Windows program of a session, started through `wine` with its
+    stderr (what Wine says of it) appended to a log, and started again,
+    up to START_TRIES starts in all, when Wine loses its start (see
+    LOST_START). Its popen is the start of now; wait() and poll() answer
+    for the program, not for a start that Wine lost."""
+
+    def __init__(self, session, cmd, log_path, **kw):
+        self.session, self.cmd, self.log_path, self.kw = session, cmd, log_path, kw
+        self.stopped = False
+        self.judged = None
+        self.cond = threading.Condition()
+        self._start()
+        self.thread = threading.Thread(target=self._watch, daemon=True)
+        self.thread.start()
+
+    def _start(self):
+        try:
+            self.offset = os.path.getsize(self.log_path)
+        except OSError:
+            self.offset = 0
+        with open(self.log_path, "ab") as log_file:
+            self.popen = self.session.popen(self.cmd, stderr=log_file, **self.kw)
+
+    def _lost(self):
+        try:
+            with open(self.log_path, "rb") as f:
+                f.seek(self.offset)
+                return lost_start(f.read())
+        except OSError:
+            return False
+
+    def _watch(self):
+        for attempt in range(1, START_TRIES + 1):
+            p = self.popen
+            rc = p.wait()
+            with self.cond:
+                again = (rc != 0 and attempt < START_TRIES and not self.stopped
+                         and not self.session.stopped and self._lost())
+                if again:
+                    log("Wine lost the start of %s; starting it again" % " ".join(self.cmd))
+                    self._start()
+                self.judged = p
+                self.cond.notify_all()
+            if not again:
+                return
+
+    @property
+    def pid(self):
+        return self.popen.pid
+
+    def wait(self, timeout=None):
+        """The program's exit code; subprocess.TimeoutExpired as Popen.wait."""
+        deadline = None if timeout is None else time.time() + timeout
+        while True:
+            p = self.popen
+            p.wait(None if deadline is None else max(0.0, deadline - time.time()))
+            with self.cond:
+                self.cond.wait_for(lambda: self.judged is p or not self.thread.is_alive(), 10)
+                if self.popen is p:
+                    return p.returncode
+
+    def poll(self):
+        try:
+            return self.wait(0)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        with self.cond:
+            self.stopped = True
+        stop_process(self.popen)
 
 
 class Session:
@@ -555,12 +653,22 @@ class Session:
 
     def wine(self, args, timeout=60, check=False):
         """Runs `wine ARGS...` to its end and returns the CompletedProcess."""
-        r = subprocess.run(["wine"] + list(args), env=self.env, cwd=self.dir,
-                           stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                           timeout=timeout)
+        for attempt in range(1, START_TRIES + 1):
+            r = subprocess.run(["wine"] + list(args), env=self.env, cwd=self.dir,
+                               stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                               timeout=timeout)
+            if r.returncode == 0 or r.stdout or not lost_start(r.stderr) or attempt == START_TRIES:
+                break
+            log("Wine lost the start of wine %s; starting it again" % " ".join(args))
         if check and r.returncode != 0:
             raise RuntimeError("wine %s failed (%d): %s" % (args, r.returncode, r.stderr[-2000:]))
         return r
+
+    def start_wine(self, cmd, log_name, **kw):
+        """Starts a Windows program (cmd begins with "wine") whose Wine
+        messages go to log_name in the session folder, and starts it again
+        should Wine lose its start; returns its WineProcess."""
+        return WineProcess(self, cmd, os.path.join(self.dir, log_name), **kw)
 
     # -- the screen ----------------------------------------------------------
 
@@ -742,9 +850,49 @@ def main(argv):
     signal.signal(signal.SIGTERM, lambda *a: sys.exit(143))
     with Session(name=name, compositor=compositor, screen=screen, wm=wm) as s:
         exe = os.path.abspath(args[0])
-        p = s.popen(["wine", exe] + args[1:], stdout=None, stderr=None)
-        rc = p.wait()
+        for attempt in range(1, START_TRIES + 1):
+            rc, printed, lost = run_forwarded(s, ["wine", exe] + args[1:])
+            # A program that ran has printed something: GoogleTest's first
+            # line comes before any test.
+            if rc == 0 or printed or not lost or attempt == START_TRIES:
+                break
+            log("Wine lost the start of %s; starting it again" % exe)
     return rc
+
+
+def run_forwarded(session, cmd):
+    """Runs cmd in the session with its output passed on to ours as it
+    comes; returns (exit code, whether it printed anything on stdout,
+    whether Wine said it lost a start). Wine's own processes keep the
+    pipes open, so their reading goes on until the session ends them."""
+    p = session.popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    seen = {"out": False, "lost": False}
+
+    def forward(pipe, to, key):
+        tail = b""
+        while True:
+            chunk = os.read(pipe.fileno(), 65536)
+            if not chunk:
+                return
+            to.write(chunk)
+            to.flush()
+            if key == "out":
+                seen["out"] = True
+            elif lost_start(tail + chunk):
+                seen["lost"] = True
+            tail = chunk[-len(LOST_START):]
+
+    threads = [threading.Thread(target=forward, args=(p.stdout, sys.stdout.buffer, "out"), daemon=True),
+               threading.Thread(target=forward, args=(p.stderr, sys.stderr.buffer, "err"), daemon=True)]
+    for t in threads:
+        t.start()
+    rc = p.wait()
+    # What the program printed last may be in the pipes yet.
+    deadline = time.time() + 2
+    while (any(t.is_alive() for t in threads) and time.time() < deadline
+           and select.select([p.stdout, p.stderr], [], [], 0.05)[0]):
+        time.sleep(0.01)
+    return rc, seen["out"], seen["lost"]
 
 
 if __name__ == "__main__":
