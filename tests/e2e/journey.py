@@ -543,6 +543,10 @@ def open_other_window(session, x, y, w, h, title):
     win = session.wait_window(title=title, visible=True, timeout=30)
     if session.wm:
         session.focus(win)
+    else:
+        # Its show makes it visible a moment before it is the foreground
+        # window, which a loaded machine lets the test see.
+        session.wait_in_front(win)
     return win
 
 
