@@ -391,7 +391,19 @@ void SysLayerWindow(int32_t window) {
 
 WindowRef SysWindowHandle(int32_t window) { return (WindowRef)RtWindow(window); }
 
-WindowRef SysForegroundWindow() { return (WindowRef)GetForegroundWindow(); }
+// Windows never makes the desktop window itself the foreground window: with
+// no window active it reports none ("The foreground window can be NULL in
+// certain circumstances, such as when a window is losing activation",
+// GetForegroundWindow on Microsoft Learn), and a click on the desktop
+// activates the shell's own window. Wine makes it the foreground when a
+// window of another program loses the X focus to a window that is not
+// that program's, and on a loaded machine it does so even after the
+// window has been given the foreground back: it reads the X focus's
+// leaving late. That is Wine's word for no window in front.
+WindowRef SysForegroundWindow() {
+    HWND w = GetForegroundWindow();
+    return (WindowRef)(w == GetDesktopWindow() ? 0 : w);
+}
 
 int32_t SysIsDesktopWindow(WindowRef window) {
     HWND h = (HWND)window;

@@ -68,6 +68,16 @@ class Snapping(e2e.TestCase):
             her = j.wait_mascot_at(self.s, *self.seat_of(look, w))
             shots.shot("3-follows", j.union(w.rect, her.rect))
 
+        with self.subTest("Wine's desktop window in front, its word for none, leaves her seated"):
+            # As Wine makes it when the window she sits on loses the X focus
+            # to another program's window; Windows would report no window.
+            seated = (her.left, her.top)
+            self.assertEqual(self.s.bring_to_front("desktop"), self.s.probe.call("window", "desktop")["window"]["hwnd"])
+            e2e.time.sleep(0.5)
+            still = j.mascot(self.s)
+            self.assertEqual((still.left, still.top), seated)
+            self.s.focus(w)
+
         with self.subTest("her tray menu leaves her seated"):
             seated = (her.left, her.top)
             self.s.open_tray_menu()

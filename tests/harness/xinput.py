@@ -61,13 +61,19 @@ class XPointer:
         self.x11.XSync(self.dpy, 0)
 
     def click(self, x, y, name="left", times=1, held=0.08):
+        """Presses and releases, held seconds apart (10 ms between the two
+        clicks of a double click). The X server itself keeps that time
+        (XTest's delay), in one round trip: timed from here, a loaded
+        machine could hold a button longer than asked, or part the clicks
+        of a double click by more than the double-click time."""
         self.move(x, y)
         time.sleep(0.02)
-        for _ in range(times):
-            self.button(name, True)
-            time.sleep(held)
-            self.button(name, False)
-            time.sleep(0.01)
+        number = int(BUTTONS.get(name, name))
+        for i in range(times):
+            self.xtst.XTestFakeButtonEvent(self.dpy, number, 1, 0 if i == 0 else 10)
+            self.xtst.XTestFakeButtonEvent(self.dpy, number, 0, int(round(held * 1000)))
+        self.x11.XSync(self.dpy, 0)
+        time.sleep(0.01)
 
     def drag(self, x1, y1, x2, y2, name="left", steps=10, step_ms=20):
         """Press at the start, hold, move in steps, release at the end, as

@@ -164,7 +164,12 @@ static int failf(const char *fmt, ...) {
 
 /* ---- arguments ------------------------------------------------------------ */
 
-static HWND argHwnd(const char *s) { return (HWND)(ULONG_PTR)strtoull(s, 0, 0); }
+/* A window by number, or "desktop" for the desktop window. */
+static HWND argHwnd(const char *s) {
+    if (strcmp(s, "desktop") == 0)
+        return GetDesktopWindow();
+    return (HWND)(ULONG_PTR)strtoull(s, 0, 0);
+}
 static long argLong(const char *s) { return strtol(s, 0, 0); }
 
 /* ---- windows -------------------------------------------------------------- */
@@ -543,9 +548,23 @@ static int cmdButton(long x, long y, const char *button, int down) {
     return cmdPointer();
 }
 
+/* A double click goes into the queue in one piece: pressed and released
+ * one call at a time, a loaded machine could part the two clicks by more
+ * than the double-click time, and the window would get two single clicks. */
 static int cmdClick(long x, long y, const char *button, int times) {
     sendMouse(0, x, y, 0);
     pump(20);
+    if (times == 2) {
+        INPUT in[4];
+        for (int i = 0; i < 4; i++) {
+            memset(&in[i], 0, sizeof in[i]);
+            in[i].type = INPUT_MOUSE;
+            in[i].mi.dwFlags = buttonFlag(button, i % 2 == 0);
+        }
+        SendInput(4, in, sizeof in[0]);
+        pump(20);
+        return cmdPointer();
+    }
     for (int i = 0; i < times; i++) {
         sendMouse(buttonFlag(button, 1), x, y, 0);
         pump(10);
