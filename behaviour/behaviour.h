@@ -23,6 +23,9 @@ void StepPlacement();
 // Seated on a window, sits on it again as her geometry now says: after a
 // change of her scale.
 void SitAgain();
+// Where her window stands at her present size: on the window she sits on,
+// by its rules, or else with her anchor point on `feet`.
+PointI WindowPosToStay(PointI feet);
 int32_t DpiAtAnchor();                      // the scale of the display she stands on at home
 
 // fullscreen.cpp

@@ -157,16 +157,25 @@ static void KeepForegroundRect(RectI r) {
 // tenth of a second later.
 constexpr int64_t HomeAfterMs = 100;
 
-static void SitOn(const RectI& r) {
+static PointI SeatOn(const RectI& r) {
     int64_t left = (int64_t)r.left - S.AnchorOffset.x - Scaled(SeatLeftOfEdge);
     int64_t top = (int64_t)r.top - S.WindowHeight + S.AnchorOffset.y + Scaled(SeatBelowTop);
-    SysMoveWindow(MascotWindow, (int32_t)left, (int32_t)top);
+    return PointI{(int32_t)left, (int32_t)top};
+}
+
+static void SitOn(const RectI& r) {
+    PointI at = SeatOn(r);
+    SysMoveWindow(MascotWindow, at.x, at.y);
     S.OnTaskbar = 0;
 }
 
 void SitAgain() {
     if (S.Snap == 1 && S.OnTaskbar == 0)
         SitOn(S.ForegroundRect);
+}
+
+PointI WindowPosToStay(PointI feet) {
+    return S.Snap == 1 && S.OnTaskbar == 0 ? SeatOn(S.ForegroundRect) : WindowPosForAnchor(feet);
 }
 
 // Too far left or too high, against the display that holds the window.

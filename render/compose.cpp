@@ -110,13 +110,20 @@ static bool CanvasReady() {
 }
 
 // Without a canvas nothing is pushed and her last frame stays up.
-void ComposeFrame(int32_t eye, int32_t mouth) {
+static void Compose(int32_t eye, int32_t mouth, const PointI* at) {
     if (!CanvasReady())
         return;
     S.DrawingDC = S.CanvasDC;
     GraphicsRef pixels = SysImageGraphics(CanvasImage);
     DrawOnCanvas(pixels, S.DrawingDC, eye, mouth);
     SysDeleteGraphics(pixels);
-    SysPushFrame(MascotWindow, S.DrawingDC, S.WindowWidth, S.WindowHeight, S.LayerBlend);
+    SysPushFrame(MascotWindow, S.DrawingDC, S.WindowWidth, S.WindowHeight, S.LayerBlend, at);
     S.DrawingDC = 0;
 }
+
+void ComposeFrame(int32_t eye, int32_t mouth) { Compose(eye, mouth, nullptr); }
+
+// A frame of another size moves with her window in one step: pushed first
+// and moved after, her new size would show for a moment where the old one
+// stood, her feet away from where they belong.
+void ComposeFrameAt(int32_t eye, int32_t mouth, PointI at) { Compose(eye, mouth, &at); }

@@ -128,10 +128,11 @@ void RescaleTo(int32_t dpi) {
     S.Dpi = dpi;
     LoadModel(S.Model);
     SetClothTint(S.ClothColor);
-    // The window takes her new size with the frame, then stands her on the
-    // same point: a point on the screen, whatever her scale.
-    ComposeFrame(S.EyeFrame, S.MouthFrame);
-    PointI to = WindowPosForAnchor(feet);
+    // The window takes her new size with the frame, and with it the place
+    // that stands her on the same point, a point on the screen whatever her
+    // scale, or seats her on her window by the rules at the new scale.
+    // Moved again should no frame have been pushed.
+    PointI to = WindowPosToStay(feet);
+    ComposeFrameAt(S.EyeFrame, S.MouthFrame, to);
     SysMoveWindow(MascotWindow, to.x, to.y);
-    SitAgain();
 }

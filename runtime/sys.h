@@ -243,8 +243,9 @@ void SysDrawPictureSmooth(GraphicsRef graphics, PictureRef picture, int32_t x, i
 // matrix can't be set.
 void SysDrawTinted(GraphicsRef graphics, PictureRef picture, int32_t x, int32_t y, int32_t w,
                    int32_t h, const float* matrix);
-// The canvas, premultiplied, into the layered window, which keeps its place.
-void SysPushFrame(int32_t window, ContextRef canvas, int32_t w, int32_t h, BlendSpec blend);
+// The canvas, premultiplied, into the layered window, which keeps its place;
+// or, with `at`, is moved there in the same step (its outer left and top).
+void SysPushFrame(int32_t window, ContextRef canvas, int32_t w, int32_t h, BlendSpec blend, const PointI* at);
 
 // --- sounds by number ---------------------------------------------------
 void SysStartSound();            // without a device every sound stays silent

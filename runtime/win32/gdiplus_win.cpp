@@ -292,9 +292,10 @@ void SysDrawTinted(GraphicsRef graphics, PictureRef picture, int32_t x, int32_t 
     Gdip.DisposeImageAttributes(tint);
 }
 
-void SysPushFrame(int32_t window, ContextRef canvas, int32_t w, int32_t h, BlendSpec b) {
+void SysPushFrame(int32_t window, ContextRef canvas, int32_t w, int32_t h, BlendSpec b, const PointI* at) {
     SIZE size = {w, h};
     POINT origin = {0, 0};
+    POINT to = {at ? at->x : 0, at ? at->y : 0};
     BLENDFUNCTION blend = {b.op, b.flags, b.constantAlpha, b.alphaFormat};
-    UpdateLayeredWindow(RtWindow(window), 0, 0, &size, (HDC)canvas, &origin, 0, &blend, ULW_ALPHA);
+    UpdateLayeredWindow(RtWindow(window), 0, at ? &to : 0, &size, (HDC)canvas, &origin, 0, &blend, ULW_ALPHA);
 }

@@ -417,7 +417,11 @@ static int32_t IndexOf(PictureRef p, const PictureRef* pictures, int32_t count) 
             return i;
     return -1;
 }
-void SysPushFrame(int32_t, ContextRef, int32_t, int32_t, BlendSpec) {
+void SysPushFrame(int32_t window, ContextRef, int32_t w, int32_t h, BlendSpec, const PointI* at) {
+    if (at)
+        Fake.windowPos[window] = *at;
+    Fake.pushed.push_back(RectI{Fake.windowPos[window].x, Fake.windowPos[window].y,
+                                Fake.windowPos[window].x + w, Fake.windowPos[window].y + h});
     int32_t eye = Fake.drawn.size() > 1 ? IndexOf(Fake.drawn[1], S.EyeImages, 3) : -1;
     int32_t mouth = Fake.drawn.size() > 2 ? IndexOf(Fake.drawn[2], S.MouthImages, 2) : -1;
     Log("compose " + N(eye) + " " + N(mouth));

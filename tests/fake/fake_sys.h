@@ -68,6 +68,7 @@ struct FakeSystem {
     int32_t images[ImageCount];       // 1 while image n exists
     std::vector<SizeI> pictures;      // SysPictureFromPng: picture n + 1, its size from the file
     std::vector<PictureRef> drawn;    // pictures drawn since the last SysCreateGraphics
+    std::vector<RectI> pushed;        // SysPushFrame: where each frame was shown, as it was shown
     int32_t soundVolume[SoundCount];
     int32_t soundPan[SoundCount];
     std::vector<int32_t> played;      // sound numbers in the order played

@@ -235,6 +235,7 @@ TEST_F(Displays, ToldOfAnotherScaleSheTakesItWhereSheStands) {
             SitAgain();
         else
             PlaceAtAnchor();
+        Fake.pushed.clear();
         FakePostEvent(DpiChanged, MascotWindow, 144);
         RunPass();
         EXPECT_EQ(S.Dpi, 144) << c.why;
@@ -243,6 +244,11 @@ TEST_F(Displays, ToldOfAnotherScaleSheTakesItWhereSheStands) {
         PointI at = Fake.windowPos[MascotWindow];
         EXPECT_EQ(at.x + S.AnchorOffset.x, c.feet144.x) << c.why;
         EXPECT_EQ(at.y + S.WindowHeight - S.AnchorOffset.y, c.feet144.y) << c.why;
+        // Not for a moment at her new size where her old one stood.
+        ASSERT_FALSE(Fake.pushed.empty()) << c.why;
+        for (const RectI& f : Fake.pushed)
+            EXPECT_TRUE(f.left == at.x && f.top == at.y && f.right - f.left == 225)
+                << c.why << ": a frame at " << f.left << ", " << f.top << ", " << f.right - f.left << " wide";
         EXPECT_EQ(S.Anchor.x, 600) << c.why << ": the anchor is a point on the screen";
         EXPECT_EQ(Fake.settingsWrites, 0) << c.why;
     }
