@@ -29,7 +29,7 @@ PointI WindowPosToStay(PointI feet);
 int32_t DpiAtAnchor();                      // the scale of the display she stands on at home
 
 // fullscreen.cpp
-bool FillsItsDisplay(WindowRef w);          // a game, a video or a slide show fills its display
+bool FillsHerDisplay(WindowRef w);          // a game, a video or a slide show fills the display she is on
 void StepFullscreen();
 
 // presence.cpp

@@ -5,7 +5,7 @@
 #include "runtime/tick.h"
 
 // Out of the way of a game, a video or a slide show: while the window in
-// front fills its whole display she hides, and starts no clip of her own
+// front fills the whole display she stands on she hides, and starts no clip of her own
 // (greetings and welcome backs wait too); an alarm still rings. The moment
 // it is gone she is back where placement keeps her and goes on.
 
@@ -27,22 +27,40 @@ static bool Ours(WindowRef w) {
     return false;
 }
 
-bool FillsItsDisplay(WindowRef w) {
+static bool SameRect(const RectI& a, const RectI& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The display that holds most of her window, hidden or not.
+static RectI HerDisplay() { return SysDisplayOf(SysWindowRect(SysWindowHandle(MascotWindow))).area; }
+
+// A video on one monitor leaves her on another in sight. The shell's word
+// names neither a program nor a display: "A full-screen application is
+// running" (QUNS_BUSY) and "A full-screen (exclusive mode) Direct3D
+// application is running" are all Microsoft's documentation of
+// QUERY_USER_NOTIFICATION_STATE says, for the whole machine, and no message
+// comes when such a program starts or ends. So it is taken for the window
+// in front, the one program she judges, and counts only where that window
+// stands on her display. Presentation settings are the user's own word for
+// every display, a projector's above all.
+bool FillsHerDisplay(WindowRef w) {
     // A window on another virtual desktop fills nothing the user sees.
     if (w == 0 || Ours(w) || SysIsCloaked(w) == 1)
         return false;
     int32_t shell = SysUserNotificationState();
-    if (shell == ShellBusy || shell == ShellDirect3D || shell == ShellPresentation)
+    if (shell == ShellPresentation)
+        return true;
+    RectI r = SysWindowRect(w);
+    RectI mine = HerDisplay();
+    if ((shell == ShellBusy || shell == ShellDirect3D) && SameRect(SysDisplayOf(r).area, mine))
         return true;
     // Where the shell can't tell (or doesn't), the window's rectangle
-    // against its display: the desktop fills it too, and a maximised
+    // against her display: the desktop fills it too, and a maximised
     // window with its caption only looks as if it did where the taskbar
     // hides itself.
     if (SysIsDesktopWindow(w) == 1 || SysWindowHasCaption(w) == 1)
         return false;
-    RectI r = SysWindowRect(w);
-    RectI d = SysDisplayOf(r).area;
-    return r.left <= d.left && r.top <= d.top && r.right >= d.right && r.bottom >= d.bottom;
+    return r.left <= mine.left && r.top <= mine.top && r.right >= mine.right && r.bottom >= mine.bottom;
 }
 
 void StepFullscreen() {
@@ -65,7 +83,7 @@ void StepFullscreen() {
         return;
     S.FullscreenSeen = w;
     S.NextFullscreenLookAt = TickAdd(now, FullscreenLookInterval);
-    bool covered = FillsItsDisplay(w);
+    bool covered = FillsHerDisplay(w);
     if (covered && S.Hidden == 0) {
         SysHideWindow(MascotWindow);
         S.Hidden = 1;

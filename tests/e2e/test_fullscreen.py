@@ -7,7 +7,7 @@ behind it rings all the same.
 
 Under Wine the shell never reports a fullscreen program
 (SHQueryUserNotificationState answers "accepts notifications" always), so
-this is the rule's other half: the window's rectangle against its monitor.
+this is the rule's other half: the window's rectangle against her monitor.
 """
 
 import time
@@ -80,6 +80,31 @@ class Fullscreen(e2e.TestCase):
         self.s.close_window(game.hwnd)
         self.s.open_tray_menu()
         self.s.choose("Stop Alert")
+        self.s.quit_from_tray()
+        self.assertEqual(nopi.wait(15), 0)
+
+
+class FullscreenOnAnotherMonitor(e2e.TestCase):
+    """A video filling the monitor beside hers leaves her in sight; the same
+    on hers hides her."""
+
+    SESSION_OPTIONS = {"screen": e2e.Screen([(0, 0, 1280, 1024), (-1024, 0, 1024, 768)])}
+
+    def test_only_her_monitor_counts(self):
+        self.s.write_ini({"NopiModel": 0, "ClothColor": j.DEFAULT_CLOTH_COLOUR, "VoiceDist": 0, "AwayTime": 5,
+                          "Snap": 0, "WinX": 600, "WinY": 1000})
+        nopi = self.s.launch()
+        self.s.wait_mascot()
+        video = self.s.fullscreen(-512, 384)
+        self.assertEqual(video.rect, (-1024, 0, 0, 768))
+        # She looks a few times a second: a second is several looks.
+        time.sleep(1.0)
+        self.assertTrue(j.mascot(self.s).visible, "in sight beside a video on the other monitor")
+        self.s.close_window(video.hwnd)
+        game = self.s.fullscreen(640, 512)
+        e2e.wait_for("her hidden", lambda: not j.mascot(self.s).visible, 1.0, interval=0.02)
+        self.s.close_window(game.hwnd)
+        e2e.wait_for("her back", lambda: j.mascot(self.s).visible, 2.0, interval=0.02)
         self.s.quit_from_tray()
         self.assertEqual(nopi.wait(15), 0)
 

@@ -15,6 +15,8 @@ protected:
         Put(Editor, RectI{100, 100, 700, 500});
         Fake.captioned = {Editor};
         Fake.visible[MascotWindow] = 1;
+        Fake.windowPos[MascotWindow] = PointI{600, 900};   // on the primary display
+        Fake.windowSize[MascotWindow] = SizeI{150, 99};
     }
     void Put(WindowRef w, RectI r) {
         for (auto& e : Fake.rects)
@@ -44,7 +46,6 @@ TEST_F(Fullscreen, WhichWindowsFillTheirDisplay) {
         const char* why;
     } cases[] = {
         {{0, 0, 1280, 1024}, 0, 0, 0, 0, 1, "a borderless window as large as the primary display"},
-        {{-1024, 0, 0, 768}, 0, 0, 0, 0, 1, "as large as the display left of it, at negative x"},
         {{-8, -8, 1288, 1032}, 0, 0, 0, 0, 1, "larger than its display"},
         {{0, 0, 1280, 1023}, 0, 0, 0, 0, 0, "a pixel short of the bottom"},
         {{0, 0, 1280, 1024}, 1, 0, 0, 0, 0, "a maximised window with its caption (an autohidden taskbar)"},
@@ -66,7 +67,7 @@ TEST_F(Fullscreen, WhichWindowsFillTheirDisplay) {
         Fake.shellState = c.shell;
         if (c.cloaked)
             Fake.cloaked = {Game};
-        EXPECT_EQ(FillsItsDisplay(Game), c.fills == 1) << c.why;
+        EXPECT_EQ(FillsHerDisplay(Game), c.fills == 1) << c.why;
     }
     // Her own windows never hide her, whatever the shell says.
     Fake.shellState = 2;
@@ -74,8 +75,41 @@ TEST_F(Fullscreen, WhichWindowsFillTheirDisplay) {
         Fake.handles[i] = 100 + i;
     Fake.rects.push_back({104, RectI{0, 0, 1280, 1024}});
     for (int32_t i = 0; i < WindowCount; i++)
-        EXPECT_FALSE(FillsItsDisplay(100 + i)) << "window " << i;
-    EXPECT_FALSE(FillsItsDisplay(0)) << "no window in front";
+        EXPECT_FALSE(FillsHerDisplay(100 + i)) << "window " << i;
+    EXPECT_FALSE(FillsHerDisplay(0)) << "no window in front";
+}
+
+// A video on one monitor leaves her on another in sight. The shell says
+// only that a full-screen program runs somewhere: that counts for the
+// window in front where it stands on her display.
+TEST_F(Fullscreen, OnlyAProgramOnHerDisplayHidesHer) {
+    const PointI primary = {600, 900}, left = {-600, 600};
+    struct Case {
+        RectI rect;
+        int32_t captioned, shell;
+        PointI her;
+        int32_t hides;
+        const char* why;
+    } cases[] = {
+        {{-1024, 0, 0, 768}, 0, 0, primary, 0, "a video filling the display left of hers"},
+        {{-1024, 0, 0, 768}, 0, 0, left, 1, "the same video on the display she stands on, at negative x"},
+        {{0, 0, 1280, 1024}, 0, 0, left, 0, "the primary filled while she stands left of it"},
+        {{-1024, 0, 1280, 1024}, 0, 0, primary, 1, "one window over both displays fills hers too"},
+        {{100, 100, 700, 500}, 1, 2, primary, 1, "the shell's full-screen program, the window in front on her display"},
+        {{-900, 100, -300, 500}, 1, 2, primary, 0, "the shell's full-screen program, the window in front on another"},
+        {{-900, 100, -300, 500}, 1, 3, primary, 0, "a Direct3D program full-screen on another display"},
+        {{-900, 100, -300, 500}, 1, 3, left, 1, "and on hers"},
+        {{-900, 100, -300, 500}, 1, 4, primary, 1, "presentation settings hold for every display"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        Put(Game, c.rect);
+        if (c.captioned)
+            Fake.captioned.push_back(Game);
+        Fake.shellState = c.shell;
+        Fake.windowPos[MascotWindow] = c.her;
+        EXPECT_EQ(FillsHerDisplay(Game), c.hides == 1) << c.why;
+    }
 }
 
 TEST_F(Fullscreen, SheHidesAndComesBackQuietly) {
