@@ -143,10 +143,15 @@ static void ChooseItem(int32_t item) {
 // on Windows the loop itself leaves her where she was dropped.
 constexpr int64_t DragWatchMs = 2000;
 
+// A drag that moved her gives her home; a press that did not gives nothing.
 static void DragAndSave() {
     if (StandsAtAnchor()) {
         OpenSoundAhead();
+        PointI was = SysWindowPos(MascotWindow);
         SysDragMascot();
+        PointI at = SysWindowPos(MascotWindow);
+        if (at.x != was.x || at.y != was.y)
+            S.SettingsGiven |= GivenAnchor;
         SaveSettings();
         S.DragWatchUntil = TickAdd(SysTick(), DragWatchMs);
     }
@@ -159,6 +164,7 @@ void StepDragEnd() {
     PointI home = WindowPosForAnchor(S.Anchor);
     if (at.x == home.x && at.y == home.y)
         return;
+    S.SettingsGiven |= GivenAnchor;
     SaveSettings();
     S.DragWatchUntil = TickAdd(SysTick(), DragWatchMs);
 }

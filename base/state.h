@@ -106,6 +106,11 @@ struct MascotState {
     int64_t NextSaveAt;             // tick, ms: when the save or the clean-up is tried again
     int32_t TempLeft;               // flag: 1 = a Nopi.ini.new of ours may lie beside the file
     int64_t DragWatchUntil;         // tick, ms: till then a move of her window at home ends her last drag
+    // A Nopi.ini that is there but could not be read at start-up.
+    int32_t SettingsUnread;         // flag: 1 = the file's values are not known yet; S holds defaults for them
+    int32_t SettingsGiven;          // GivenSetting bits: values the user set since start-up, which a late read keeps
+    int32_t ReadTries;              // late reads of the file turned back in a row
+    int64_t NextReadAt;             // tick, ms: when the file is read again
 
     // The sound device, open only while she needs it.
     int64_t SoundEndsAt;            // tick, ms: when the audio of the last clip played has ended

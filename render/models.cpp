@@ -108,6 +108,45 @@ void SwitchModel(int32_t model) {
     SysShowWindow(MascotWindow);
 }
 
+// She changes model, colour or home while she runs without being asked to
+// (settings read late): she does not take the foreground for it. An anchor
+// at which too little of her would show is not taken, as at start-up.
+void ShowNewLook(int32_t modelWas, int32_t colourWas, PointI anchorWas) {
+    bool model = S.Model != modelWas;
+    bool moved = S.Anchor.x != anchorWas.x || S.Anchor.y != anchorWas.y;
+    if (!model && !moved && S.ClothColor == colourWas)
+        return;
+    if (model || moved) {
+        int32_t dpi = moved ? DpiAtAnchor() : S.Dpi;
+        if (model || dpi != S.Dpi) {
+            S.Dpi = dpi;
+            LoadModel(S.Model);
+        }
+        ForgetAnchorOffDisplays();
+        if (S.Anchor.x == NoAnchor && S.Anchor.y == NoAnchor) {
+            S.Anchor = anchorWas;
+            if (DpiAtAnchor() != S.Dpi) {
+                S.Dpi = DpiAtAnchor();
+                LoadModel(S.Model);
+            }
+        }
+    }
+    SetClothTint(S.ClothColor);
+    if (!model && !moved) {
+        ComposeFrame(S.EyeFrame, S.MouthFrame);
+        return;
+    }
+    // The hidden window takes the new picture and size first, so she never
+    // shows the old model at the new place or the new one at the old.
+    SysHideWindow(MascotWindow);
+    ComposeFrame(S.EyeFrame, S.MouthFrame);
+    PointI at = StandsAtAnchor() ? WindowPosForAnchor(S.Anchor) : SysWindowPos(MascotWindow);
+    SysMoveSizeWindow(MascotWindow, at.x, at.y, S.WindowWidth, S.WindowHeight);
+    SitAgain();
+    if (S.Hidden == 0)
+        SysShowWindowInactive(MascotWindow);
+}
+
 // Her window at one scale can lie mostly on one display and at the other
 // scale mostly on the other, where two displays of different scales meet
 // under the window she sits on: the system would then swing her between

@@ -35,6 +35,9 @@ void SwitchModel(int32_t model);
 // Takes the scale of another display: her pictures and geometry at `dpi`,
 // her feet where they were, or seated again on the window she sits on.
 void RescaleTo(int32_t dpi);
+// Model, colour and home from S, changed while she runs, against those she
+// shows: drawn and placed anew, without taking the foreground.
+void ShowNewLook(int32_t modelWas, int32_t colourWas, PointI anchorWas);
 
 // tint.cpp
 void SetClothTint(int32_t colour);

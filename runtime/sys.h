@@ -269,8 +269,15 @@ void SysSoundDevice(int32_t open);
 
 // --- the settings file beside the executable ----------------------------
 // Reads the whole file into *text, the caller's, so that what reading took
-// goes with it; past 64 MB the rest is not read. Returns 0 when the file is
-// missing or unreadable.
+// goes with it; past 64 MB the rest is not read. Says how it went.
+enum ReadTry {
+    ReadMissing = 0,   // no such file (nor one of that name that is a folder): *text is empty
+    ReadDone = 1,      // *text holds the file, which may be empty
+    // The file is there but could not be read just now: another program
+    // holds it open sharing nothing, or locks a range of it, or it may not
+    // be read at all. *text is empty, and that is not what the file holds.
+    ReadHeld = 2,
+};
 int32_t SysReadSettingsFile(std::string* text);
 // Each write below is one try that never waits, and says how it went.
 enum FileTry {

@@ -28,7 +28,10 @@ int32_t IsPickableColor(int32_t colour, int32_t picked) {
     return colour != picked && colour > 0 ? 1 : 0;
 }
 
+// What Save changes counts as the user's own; what it leaves as it was does
+// not, so a file that could not be read keeps it.
 void SaveOptions(const OptionsChoice& c) {
+    const int32_t before[5] = {S.Model, S.ClothColor, S.VoiceDist, S.AwayTime, S.Snap};
     S.ClothColor = c.pickedColor;
     // The lists select nothing only when the settings file held a number
     // outside them; that number then stays as it was rather than becoming
@@ -39,6 +42,11 @@ void SaveOptions(const OptionsChoice& c) {
     S.AwayTime = AwayTimeFromText(c.awayText.c_str());
     if (c.model >= 0 && c.model != S.Model)
         SwitchModel(c.model);     // she changes model standing on the same anchor point
+    const int32_t after[5] = {S.Model, S.ClothColor, S.VoiceDist, S.AwayTime, S.Snap};
+    const int32_t given[5] = {GivenModel, GivenColor, GivenDistance, GivenAway, GivenSnap};
+    for (int32_t i = 0; i < 5; i++)
+        if (after[i] != before[i])
+            S.SettingsGiven |= given[i];
     SaveSettings();               // after Snap, whose new value decides the anchor update
     SysSetRunEntry(c.runAtStartup == 1 ? 1 : 0);   // written or deleted on every Save
     S.TalkInterval = TalkIntervalFor(S.VoiceDist);

@@ -7,27 +7,37 @@
 
 #include "base/state.h"
 #include "behaviour/behaviour.h"
+#include "render/render.h"
 #include "runtime/convert.h"
 #include "runtime/sys.h"
 #include "runtime/tick.h"
 
 // The seven keys in the order they are written and read, with the text a
-// missing key reads as. WinX has none: an empty WinX means "no anchor".
+// missing key reads as, and the user's setting each belongs to. WinX has
+// no default text: an empty WinX means "no anchor".
 struct SettingRow {
     const char* key;
     const char* defaultText;
     int32_t* field;
+    int32_t given;   // GivenSetting
 };
 static const SettingRow SettingRows[] = {
-    {"NopiModel", "0", &S.Model},
-    {"ClothColor", "10843246", &S.ClothColor},
-    {"VoiceDist", "0", &S.VoiceDist},
-    {"AwayTime", "5", &S.AwayTime},
-    {"Snap", "0", &S.Snap},
-    {"WinX", "", &S.Anchor.x},
-    {"WinY", "-1000", &S.Anchor.y},
+    {"NopiModel", "0", &S.Model, GivenModel},
+    {"ClothColor", "10843246", &S.ClothColor, GivenColor},
+    {"VoiceDist", "0", &S.VoiceDist, GivenDistance},
+    {"AwayTime", "5", &S.AwayTime, GivenAway},
+    {"Snap", "0", &S.Snap, GivenSnap},
+    {"WinX", "", &S.Anchor.x, GivenAnchor},
+    {"WinY", "-1000", &S.Anchor.y, GivenAnchor},
 };
-enum { SettingCount = sizeof SettingRows / sizeof SettingRows[0], WinXRow = 5, WinYRow = 6 };
+enum {
+    SettingCount = sizeof SettingRows / sizeof SettingRows[0],
+    ModelRow = 0,
+    ColorRow = 1,
+    SnapRow = 4,
+    WinXRow = 5,
+    WinYRow = 6,
+};
 
 static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 static bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
@@ -136,18 +146,77 @@ void SettingsFromText(const char* data, size_t size) {
 }
 
 static void TrySave(int32_t inPlace);
+static int64_t RetryDelay(int32_t tries);
+
+// A scanner or a sync client that holds the file when she starts with
+// Windows mostly lets go within moments: start-up waits for it this long
+// before she comes up without what the file holds.
+enum { StartReadTries = 40, StartReadStepMs = 50 };
 
 // The file's bytes live only while they are read: a large hand-made file
 // must not stay in memory for as long as she runs.
 void LoadSettings() {
     std::string file;
-    if (SysReadSettingsFile(&file) != 1)
+    int32_t read = SysReadSettingsFile(&file);
+    for (int32_t i = 0; read == ReadHeld && i < StartReadTries; i++) {
+        SysSleep(StartReadStepMs);
+        read = SysReadSettingsFile(&file);
+    }
+    if (read != ReadDone)
         file.clear();
     SettingsFromText(file.data(), file.size());
+    // A file she could not read is not an empty one: what she holds now
+    // are stand-ins, never to be written over it, and she reads it again
+    // on later passes and before any save.
+    S.SettingsUnread = read == ReadHeld ? 1 : 0;
+    S.SettingsGiven = 0;
+    S.ReadTries = 1;
+    S.NextReadAt = TickAdd(SysTick(), RetryDelay(S.ReadTries));
     // A save that a kill cut off may have left its new file; it goes now,
     // or on later passes while another program holds it.
     S.TempLeft = 1;
     TrySave(0);
+}
+
+// 1 while FinishSavingSettings runs: she is on her way out, and what a late
+// read brings is only written, not shown.
+static int32_t Finishing;
+
+static void ShowLateSettings(const int32_t* before);
+
+// 1 once the file's values are in S: read at start-up, or now. What the user
+// has set since start-up stays as set; the rest is what the file holds. A
+// file that holds no anchor leaves the one she took from the screen.
+static int32_t ReadLate() {
+    if (S.SettingsUnread == 0)
+        return 1;
+    std::string file;
+    int32_t read = SysReadSettingsFile(&file);
+    if (read == ReadHeld)
+        return 0;
+    if (read != ReadDone)
+        file.clear();
+    int32_t before[SettingCount];
+    for (int32_t i = 0; i < SettingCount; i++)
+        before[i] = *SettingRows[i].field;
+    SettingsFromText(file.data(), file.size());
+    bool noAnchor = S.Anchor.x == NoAnchor && S.Anchor.y == NoAnchor;
+    for (int32_t i = 0; i < SettingCount; i++)
+        if ((S.SettingsGiven & SettingRows[i].given) != 0 || (noAnchor && SettingRows[i].given == GivenAnchor))
+            *SettingRows[i].field = before[i];
+    S.SettingsUnread = 0;
+    if (Finishing == 0)
+        ShowLateSettings(before);
+    return 1;
+}
+
+// She came up with stand-ins for what she could not read; now she looks as
+// the file says, as if she had read it at start-up.
+static void ShowLateSettings(const int32_t* before) {
+    S.TalkInterval = TalkIntervalFor(S.VoiceDist);
+    if (S.Snap == 1 && before[SnapRow] != 1)
+        S.OnTaskbar = 1;   // snapping starts at home
+    ShowNewLook(before[ModelRow], before[ColorRow], PointI{before[WinXRow], before[WinYRow]});
 }
 
 std::string SettingsFileText() {
@@ -208,8 +277,11 @@ static void RemoveTemp() {
 
 // A save that lands or is refused for good is over; S keeps the values
 // either way, for the rest of the run.
+//
+// Nothing is written before the file has been read: a save of a file that
+// could not be read waits, held up like any other, until it can be.
 static void TrySave(int32_t inPlace) {
-    if (S.SavePending == 1 && WriteSettingsNow(inPlace) != FileHeld)
+    if (S.SavePending == 1 && ReadLate() == 1 && WriteSettingsNow(inPlace) != FileHeld)
         S.SavePending = 0;
     if (S.SavePending == 0)
         RemoveTemp();
@@ -237,9 +309,16 @@ void SaveSettings() {
     WriteSettings();
 }
 
+// A file that could not be read is read again by itself while no save waits
+// (a save reads it first), on the same growing steps as a held save.
 void StepSaveSettings() {
-    if ((S.SavePending == 1 || S.TempLeft == 1) && TickDue(SysTick(), S.NextSaveAt))
+    int64_t now = SysTick();
+    if ((S.SavePending == 1 || S.TempLeft == 1) && TickDue(now, S.NextSaveAt))
         TrySave(S.SaveTries >= InPlaceFromTry ? 1 : 0);
+    if (S.SettingsUnread == 1 && S.SavePending == 0 && TickDue(now, S.NextReadAt) && ReadLate() == 0) {
+        S.ReadTries++;
+        S.NextReadAt = TickAdd(now, RetryDelay(S.ReadTries));
+    }
 }
 
 // Nothing is saved at Quit, but a user who dragged her and then quit while
@@ -250,6 +329,7 @@ void StepSaveSettings() {
 void FinishSavingSettings() {
     if (S.SavePending == 0 && S.TempLeft == 0)
         return;
+    Finishing = 1;
     SysHideWindow(MascotWindow);
     int64_t end = TickAdd(SysTick(), LastTryMs);
     for (;;) {
@@ -260,4 +340,5 @@ void FinishSavingSettings() {
     }
     S.SavePending = 0;
     RemoveTemp();
+    Finishing = 0;
 }

@@ -13,6 +13,16 @@ void SaveSettings();
 void WriteSettings();          // what SaveSettings does after the anchor: a first try now
 void StepSaveSettings();       // a save held up by another program, tried again
 void FinishSavingSettings();   // at Quit: a short last try of a save still held up
+// The values a user sets. While the file could not be read, only these may
+// be written over what it holds; the rest is taken from it once it can be.
+enum GivenSetting {
+    GivenModel = 1,
+    GivenColor = 2,
+    GivenDistance = 4,
+    GivenAway = 8,
+    GivenSnap = 16,
+    GivenAnchor = 32,
+};
 // A key's value text as the reader found it; present 0 = the key is missing.
 struct SettingText {
     int32_t present;

@@ -43,20 +43,44 @@ static std::wstring LongForm(const std::wstring& path) {
 
 // Straight into the caller's string, sized once from the file's length, so
 // that nothing of the reading outlives it: no buffer of ours, no doubling.
+//
+// A file that is there but can't be read is told apart from a missing one:
+// read as empty, it would give every default, and the next save would write
+// them over the user's settings. Windows turns away a read of a range that
+// another handle has locked (ReadFile fails with ERROR_LOCK_VIOLATION;
+// "LockFileEx", Microsoft's documentation); a shared lock of our own on the
+// whole length asks the same question before reading, and Wine, which reads
+// through such locks, answers it as Windows does.
 int32_t SysReadSettingsFile(std::string* text) {
     text->clear();
     std::wstring path = LongForm(SettingsFolder() + L"Nopi.ini");
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return ReadMissing;   // a folder is no settings file
     HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
-    if (f == INVALID_HANDLE_VALUE)
-        return 0;
+    if (f == INVALID_HANDLE_VALUE) {
+        DWORD e = GetLastError();
+        return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? ReadMissing : ReadHeld;
+    }
     LARGE_INTEGER length = {};
     GetFileSizeEx(f, &length);
+    OVERLAPPED whole = {};
+    bool locked = false;
+    if (length.QuadPart > 0) {
+        locked = LockFileEx(f, LOCKFILE_FAIL_IMMEDIATELY, 0, length.LowPart, (DWORD)length.HighPart, &whole) != 0;
+        // A file system that keeps no locks can't be locked against us either.
+        if (!locked && GetLastError() == ERROR_LOCK_VIOLATION) {
+            CloseHandle(f);
+            return ReadHeld;
+        }
+    }
     size_t want = length.QuadPart <= 0 ? 0
                   : length.QuadPart >= (LONGLONG)SettingsReadLimit ? (size_t)SettingsReadLimit
                                                                    : (size_t)length.QuadPart;
     // A file that grows while it is read is read on in steps, to the limit.
     size_t have = 0;
+    bool failed = false;
     for (;;) {
         if (have == want) {
             if (want >= SettingsReadLimit)
@@ -65,14 +89,26 @@ int32_t SysReadSettingsFile(std::string* text) {
         }
         text->resize(want);
         DWORD got = 0;
-        if (!ReadFile(f, &(*text)[have], (DWORD)(want - have), &got, 0) || got == 0)
+        if (!ReadFile(f, &(*text)[have], (DWORD)(want - have), &got, 0)) {
+            failed = true;
+            break;
+        }
+        if (got == 0)
             break;
         have += got;
     }
+    if (locked)
+        UnlockFileEx(f, 0, length.LowPart, (DWORD)length.HighPart, &whole);
     CloseHandle(f);
+    if (failed) {
+        // Part of a file is not the file.
+        text->clear();
+        text->shrink_to_fit();
+        return ReadHeld;
+    }
     text->resize(have);
     text->shrink_to_fit();
-    return 1;
+    return ReadDone;
 }
 
 static bool WriteAll(HANDLE f, const char* data, size_t size) {

@@ -654,11 +654,13 @@ class NopiSession(winesession.Session):
         a = self.probe.call("idle")
         return (a["tick"], a["lastinput"])
 
-    def hold_file(self, path, share="r"):
+    def hold_file(self, path, share="r", lock=False):
         """Keeps a file (a path on this side) open in a Wine process of the
         session, as another program would, sharing it for what `share`
-        names: "r" read, "w" write, "d" delete. One file at a time."""
-        self.probe.call("hold", "Z:" + os.path.abspath(path).replace("/", "\\"), share)
+        names: "r" read, "w" write, "d" delete, "" nothing; with `lock`,
+        also locks all of it. One file at a time."""
+        args = ["hold", "Z:" + os.path.abspath(path).replace("/", "\\"), share]
+        self.probe.call(*(args + ["lock"] if lock else args))
 
     def release_file(self):
         self.probe.call("release")

@@ -261,7 +261,11 @@ int32_t SysPointerPos(PointI* at) {
     return 1;
 }
 WindowRef SysWindowAt(PointI) { return Fake.atPointer; }
-void SysDragMascot() { Log("drag"); }
+void SysDragMascot() {
+    Log("drag");
+    Fake.windowPos[MascotWindow].x += Fake.dragBy.x;
+    Fake.windowPos[MascotWindow].y += Fake.dragBy.y;
+}
 void SysReturnKeyboard() { Log("returnkeyboard"); }
 
 // --- menus and the tray icon ----------------------------------------------------
@@ -448,10 +452,16 @@ void SysSoundDevice(int32_t open) {
 // --- the settings file -------------------------------------------------------------
 
 int32_t SysReadSettingsFile(std::string* text) {
+    text->clear();
     if (!Fake.settingsExists)
-        return 0;
+        return ReadMissing;
+    if (Fake.readHeld > 0) {
+        Fake.readHeld--;
+        Fake.readsHeld++;
+        return ReadHeld;
+    }
     *text = Fake.settingsFile;
-    return 1;
+    return ReadDone;
 }
 static int32_t FakeWrite(const char* data, size_t size) {
     Fake.settingsFile.assign(data, size);

@@ -52,6 +52,7 @@ struct FakeSystem {
     std::vector<FakeEvent> events;
     int32_t secondaryButton;          // SysSecondaryButtonDown
     WindowRef underPointer;           // SysWindowUnderPointer
+    PointI dragBy;                    // how far SysDragMascot moves her window
     PointI pointer;                   // SysPointerPos
     WindowRef atPointer;              // SysWindowAt, whatever the point
     int32_t screenColour;             // SysContextPixel on the screen's context
@@ -86,6 +87,8 @@ struct FakeSystem {
     int32_t settingsExists;
     std::string settingsFile;         // content read and written
     int32_t settingsWrites;           // saves that landed, either way
+    int32_t readHeld;                 // reads of an existing file still to be turned back
+    int32_t readsHeld;                // reads turned back so far
     // The settings file's obstacles: how many more tries each way is held
     // up, or refused for good; whether our temporary file lies beside it.
     int32_t replaceHeld, rewriteHeld, tempHeld;

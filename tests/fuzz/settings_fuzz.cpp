@@ -25,6 +25,8 @@ int32_t SysRemoveSettingsTemp() { return FileDone; }
 int64_t SysTick() { return 0; }
 void SysSleep(int32_t) {}
 void SysHideWindow(int32_t) {}
+int32_t TalkIntervalFor(int32_t) { return 0; }
+void ShowNewLook(int32_t, int32_t, PointI) {}
 
 static void Check(bool ok) {
     if (!ok)

@@ -26,9 +26,12 @@
  *                              workingset, pagefile (bytes)
  *   modules PID                the modules loaded in process PID, each its
  *                              full path, the exe first
- *   hold PATH SHARE | release  opens a file for reading and keeps it open, as
+ *   hold PATH SHARE [lock] | release
+ *                              opens a file for reading and keeps it open, as
  *                              readers and scanners do, sharing it for what
- *                              SHARE names ("r", "rw", "rwd"); closes it again
+ *                              SHARE names ("", "r", "rw", "rwd"); with lock,
+ *                              also locks all of it as sync clients do (on
+ *                              Windows a read of it then fails); closes it again
  *   move X Y | down X Y [BUTTON] | up X Y [BUTTON] | click X Y [BUTTON] |
  *   dblclick X Y [BUTTON] | drag X1 Y1 X2 Y2 [BUTTON [STEPS [STEP_MS]]]
  *                              mouse input through SendInput; BUTTON is left,
@@ -433,7 +436,7 @@ static int cmdResources(HWND h) { return answerInside(h, ProbeAskResources, h); 
 /* A file held open as another program would hold it. */
 static HANDLE heldFile = INVALID_HANDLE_VALUE;
 
-static int cmdHold(const char *path, const char *share) {
+static int cmdHold(const char *path, const char *share, int lock) {
     if (heldFile != INVALID_HANDLE_VALUE)
         return failf("a file is held already");
     DWORD mode = 0;
@@ -444,6 +447,14 @@ static int cmdHold(const char *path, const char *share) {
     heldFile = CreateFileW(w, GENERIC_READ, mode, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
     if (heldFile == INVALID_HANDLE_VALUE)
         return failf("can't open %s: error %lu", path, GetLastError());
+    OVERLAPPED whole = {0};
+    if (lock && !LockFileEx(heldFile, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                            &whole)) {
+        DWORD e = GetLastError();
+        CloseHandle(heldFile);
+        heldFile = INVALID_HANDLE_VALUE;
+        return failf("can't lock %s: error %lu", path, e);
+    }
     puts_("{\"ok\":true}");
     return 0;
 }
@@ -999,7 +1010,10 @@ static int dispatch(int argc, char **argv) {
     if (strcmp(c, "datetime") == 0) { NEED(2); return cmdDateTime(argHwnd(argv[1])); }
     if (strcmp(c, "resources") == 0) { NEED(2); return cmdResources(argHwnd(argv[1])); }
     if (strcmp(c, "modules") == 0) { NEED(2); return cmdModules((DWORD)strtoul(argv[1], 0, 0)); }
-    if (strcmp(c, "hold") == 0) { NEED(3); return cmdHold(argv[1], argv[2]); }
+    if (strcmp(c, "hold") == 0) {
+        NEED(3);
+        return cmdHold(argv[1], argv[2], argc > 3 && strcmp(argv[3], "lock") == 0);
+    }
     if (strcmp(c, "release") == 0) return cmdRelease();
     if (strcmp(c, "pointer") == 0) return cmdPointer();
     if (strcmp(c, "move") == 0) { NEED(3); return cmdMove(argLong(argv[1]), argLong(argv[2])); }

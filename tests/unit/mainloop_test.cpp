@@ -48,21 +48,26 @@ TEST_F(MainLoop, MuteAndFightToggleBothMenusByTheTrayCheckMark) {
 TEST_F(MainLoop, PressDragsAndSavesOnlyAtHomeOrWithoutSnap) {
     struct Case {
         int32_t snap, onTaskbar, event, saves;
+        PointI by;        // how far the drag moves her
+        int32_t given;    // what the user has then set
         const char* why;
     } cases[] = {
-        {0, 0, LeftButtonDown, 1, "snapping off: every press drags and saves"},
-        {0, 0, RightButtonDown, 1, "the right button is treated like the left"},
-        {1, 1, LeftButtonDown, 1, "at home with snapping on"},
-        {1, 0, LeftButtonDown, 0, "seated on a window she can't be dragged"},
-        {1, 0, RightButtonDown, 0, "nor with the right button"},
+        {0, 0, LeftButtonDown, 1, {0, 0}, 0, "snapping off: every press drags and saves"},
+        {0, 0, RightButtonDown, 1, {0, 0}, 0, "the right button is treated like the left"},
+        {0, 0, LeftButtonDown, 1, {30, -20}, GivenAnchor, "a drag that moves her gives her home"},
+        {1, 1, LeftButtonDown, 1, {0, 0}, 0, "at home with snapping on"},
+        {1, 0, LeftButtonDown, 0, {30, -20}, 0, "seated on a window she can't be dragged"},
+        {1, 0, RightButtonDown, 0, {0, 0}, 0, "nor with the right button"},
     };
     for (auto& c : cases) {
         FakeReset();
         S.Snap = c.snap;
         S.OnTaskbar = c.onTaskbar;
+        Fake.dragBy = c.by;
         Dispatch(c.event);
         EXPECT_EQ(FakeCalls("drag"), c.saves) << c.why;
         EXPECT_EQ(Fake.settingsWrites, c.saves) << c.why;
+        EXPECT_EQ(S.SettingsGiven, c.given) << c.why;
         ASSERT_FALSE(Fake.log.empty());
         EXPECT_EQ(Fake.log.back(), "returnkeyboard") << c.why << ": the press answered, the keyboard goes back";
     }

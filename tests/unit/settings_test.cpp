@@ -427,3 +427,110 @@ TEST(Settings, StartUpRemovesALeftNewFile) {
     EXPECT_EQ(FakeCalls("removetemp"), 2) << "and then nothing more is tried";
     EXPECT_EQ(Fake.settingsWrites, 0) << "reading writes nothing";
 }
+
+namespace {
+
+// A user's own settings, none of them a default.
+const char Users[] =
+    "NopiModel = 1\r\nClothColor = 65280\r\nVoiceDist = 2\r\nAwayTime = 17\r\nSnap = 0\r\n"
+    "WinX = 300\r\nWinY = 400\r\n";
+const Values UsersValues = {1, 65280, 2, 17, 0, 300, 400};
+
+// Reads that start-up makes of a file that stays held: the first and the
+// forty it waits for.
+constexpr int32_t StartReads = 41;
+
+}  // namespace
+
+// A Nopi.ini that is there but can't be read (another program holds it
+// sharing nothing, or locks it) is not an empty one: start-up waits two
+// seconds for it, then comes up with stand-ins and reads it later. A file
+// that is missing or empty gives the defaults at once, as ever.
+TEST(Settings, StartUpWaitsAMomentForAFileItCantRead) {
+    struct Case {
+        int32_t exists;
+        std::string file;
+        int32_t held;   // reads turned back
+        Values want;
+        int32_t unread, waits;
+        const char* why;
+    } cases[] = {
+        {1, Users, 0, UsersValues, 0, 0, "read at once"},
+        {1, Users, 40, UsersValues, 0, 40, "held for two seconds: waited for"},
+        {1, Users, StartReads, Defaults, 1, 40, "held longer: stand-ins, and the file is read later"},
+        {0, "", 0, Defaults, 0, 0, "no file: the defaults, without a wait"},
+        {1, "", 0, Defaults, 0, 0, "an empty file: the same"},
+    };
+    for (auto& c : cases) {
+        FakeReset();
+        S.Model = S.ClothColor = S.VoiceDist = S.AwayTime = S.Snap = 77;
+        Fake.settingsExists = c.exists;
+        Fake.settingsFile = c.file;
+        Fake.readHeld = c.held;
+        LoadSettings();
+        EXPECT_VALUES(Loaded(), c.want, c.why);
+        EXPECT_EQ(S.SettingsUnread, c.unread) << c.why;
+        EXPECT_EQ(FakeCalls("sleep 50"), c.waits) << c.why;
+        EXPECT_EQ(Fake.settingsWrites, 0) << c.why;
+    }
+}
+
+// What the user sets while the file can't be read is written over what it
+// holds once it can be, and nothing else: never before it was read, and
+// never the stand-ins she came up with. Quit's last try reads it first too.
+TEST(Settings, AFileNotReadGetsOnlyWhatTheUserSet) {
+    enum { Drag, ColourOnly, Nothing };
+    struct Case {
+        int32_t user;
+        int32_t heldAfter;   // reads turned back after start-up's
+        int32_t quit;        // 1: Quit right after, 0: passes
+        const char* file;    // Nopi.ini at the end
+        const char* why;
+    } cases[] = {
+        {Drag, 3, 0,
+         "NopiModel = 1\r\nClothColor = 65280\r\nVoiceDist = 2\r\nAwayTime = 17\r\nSnap = 0\r\n"
+         "WinX = 500\r\nWinY = 1010\r\n",
+         "a drag: her new home, and everything else as the file has it"},
+        {ColourOnly, 3, 0,
+         "NopiModel = 1\r\nClothColor = 255\r\nVoiceDist = 2\r\nAwayTime = 17\r\nSnap = 0\r\n"
+         "WinX = 300\r\nWinY = 400\r\n",
+         "Options with only the colour changed: the colour, and the file's home"},
+        {Nothing, 3, 0, Users, "nothing set: nothing written, the file read all the same"},
+        {Drag, 1000000, 1, Users, "Quit while the hold lasts: nothing written"},
+        {Drag, 2, 1,
+         "NopiModel = 1\r\nClothColor = 65280\r\nVoiceDist = 2\r\nAwayTime = 17\r\nSnap = 0\r\n"
+         "WinX = 500\r\nWinY = 1010\r\n",
+         "Quit as the hold ends: the drag lands on the file's values"},
+    };
+    for (auto& c : cases) {
+        FakeReset();
+        Fake.settingsExists = 1;
+        Fake.settingsFile = Users;
+        Fake.readHeld = StartReads + c.heldAfter;
+        LoadSettings();
+        ASSERT_EQ(S.SettingsUnread, 1) << c.why;
+        ModelZeroAt(498, 922);   // her anchor point stands at (500, 1010)
+        if (c.user == Drag) {
+            S.SettingsGiven |= GivenAnchor;
+            SaveSettings();
+        } else if (c.user == ColourOnly) {
+            OptionsChoice choice = {255, 0, 0, 0, 0, "5"};
+            SaveOptions(choice);
+            EXPECT_EQ(S.SettingsGiven, GivenColor) << c.why << ": only what changed is the user's";
+        }
+        EXPECT_EQ(Fake.settingsWrites, 0) << c.why << ": not before the file is read";
+        if (c.quit == 1) {
+            Fake.tickStep = 50;
+            FinishSavingSettings();
+        } else {
+            Passes(5000);
+        }
+        EXPECT_EQ(Fake.settingsFile, c.file) << c.why;
+        EXPECT_EQ(Fake.settingsWrites, c.user != Nothing && std::string(c.file) != Users ? 1 : 0) << c.why;
+        if (c.heldAfter < 100) {
+            EXPECT_EQ(S.SettingsUnread, 0) << c.why;
+            EXPECT_EQ(S.Model, 1) << c.why << ": she takes the file's model";
+            EXPECT_EQ(S.AwayTime, 17) << c.why;
+        }
+    }
+}

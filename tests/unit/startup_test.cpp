@@ -97,6 +97,29 @@ TEST_F(StartUpTest, SettingsDecideWhereAndHowSheOpens) {
     }
 }
 
+// Started while another program holds Nopi.ini for longer than start-up
+// waits: she comes up as the defaults say, and once the file can be read
+// she takes what it holds, at the place it names, without taking the
+// foreground from the user.
+TEST_F(StartUpTest, AFileReadLateIsShownWithoutTakingTheForeground) {
+    Fake.settingsExists = 1;
+    Fake.settingsFile = "NopiModel = 1\r\nClothColor = 65280\r\nWinX = 600\r\nWinY = 1000\r\n";
+    Fake.readHeld = 41 + 2;
+    ASSERT_EQ(StartUp(), 1);
+    EXPECT_NE(LineAt("mascot opened 565 462 150 99"), -1) << "centred, as model 0";
+    Fake.log.clear();
+    PassFor(1000);   // read again 100, 300 and 700 ms after start-up
+    EXPECT_EQ(S.SettingsUnread, 0);
+    EXPECT_EQ(S.Model, 1);
+    EXPECT_EQ(S.ClothColor, 65280);
+    EXPECT_EQ(S.WindowWidth, 158) << "model 1's picture";
+    EXPECT_NE(LineAt("movesize 0 589 901 158 126"), -1) << "at the file's anchor";
+    EXPECT_NE(LineAt("showinactive 0"), -1);
+    EXPECT_EQ(FakeCalls("show 0"), 0) << "the foreground stays the user's";
+    EXPECT_EQ(FakeCalls("activate"), 0);
+    EXPECT_EQ(Fake.settingsWrites, 0) << "reading writes nothing";
+}
+
 TEST_F(StartUpTest, AYearAfterAFullStopShowsWithTwoDigits) {
     Fake.version = {{"\\\\StringFileInfo\\\\000004E4\\\\ProductVersion", "V1.6.2009"}};
     ASSERT_EQ(StartUp(), 1);

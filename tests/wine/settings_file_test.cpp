@@ -273,6 +273,17 @@ TEST(Settings, DISABLED_Child) {
         WriteSettings();
         RunPasses(1000);
         EXPECT_EQ(SettingsFileText(), loaded) << "what is in memory stays, written or not";
+    } else if (mode.compare(0, 5, L"read:") == 0) {
+        // One read of the file as start-up makes it, which must come out as
+        // the mode says; what it reads, all of the file.
+        std::string text;
+        int32_t want = _wtoi(mode.c_str() + 5);
+        EXPECT_EQ(SysReadSettingsFile(&text), want);
+        if (want == ReadDone)
+            EXPECT_EQ(text, ReadWhole(SelfFolder() + L"Nopi.ini"));
+        else
+            EXPECT_TRUE(text.empty());
+        return;
     } else if (mode.compare(0, 6, L"saves:") == 0) {
         // Saves 1000, 1001, ... as cloth colours, 300 ms apart, each with
         // the passes that follow it.
@@ -322,6 +333,48 @@ TEST(SettingsFile, LoadsAndSavesBesideTheProgram) {
         EXPECT_EQ(RunChild(folder, L"load-save"), 0u) << c.why;
         EXPECT_EQ(ReadWhole(folder + L"Nopi.ini"), c.after) << c.why;
         EXPECT_EQ(Names(folder).size(), 2u) << c.why << ": nothing but the program and Nopi.ini";
+    }
+}
+
+// A Nopi.ini that another program holds sharing nothing, or locks a range
+// of (as sync clients do), is there but can't be read: not a missing file
+// and not an empty one. Windows turns the read of a locked range away;
+// Wine reads through it, so the program must ask for itself.
+TEST(SettingsFile, AHeldOrLockedFileIsNotReadAsEmpty) {
+    const std::string users = Text(1, 65280, 2, 17, 0, 300, 400);
+    enum { Open, Locked, Folder };
+    struct Case {
+        int32_t how;
+        DWORD share;
+        int32_t want;
+        const char* why;
+    } cases[] = {
+        {Open, 0, ReadHeld, "held open sharing nothing"},
+        {Locked, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, ReadHeld, "a range locked"},
+        {Open, FILE_SHARE_READ, ReadDone, "a reader that shares it for reading: read as ever"},
+        {Folder, 0, ReadMissing, "a folder of that name is no settings file"},
+    };
+    for (auto& c : cases) {
+        std::wstring folder = Fresh(L"held-read"), file = folder + L"Nopi.ini";
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.how == Folder) {
+            ASSERT_TRUE(CreateDirectoryW(file.c_str(), 0)) << c.why;
+        } else {
+            ASSERT_TRUE(WriteWhole(file, users)) << c.why;
+            held = CreateFileW(file.c_str(), GENERIC_READ | (c.how == Locked ? GENERIC_WRITE : 0), c.share, 0,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE) << c.why;
+        }
+        OVERLAPPED whole = {};
+        if (c.how == Locked)
+            ASSERT_TRUE(LockFileEx(held, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                                   &whole)) << c.why;
+        EXPECT_EQ(RunChild(folder, L"read:" + std::to_wstring(c.want)), 0u) << c.why;
+        if (held != INVALID_HANDLE_VALUE) {
+            CloseHandle(held);
+            EXPECT_EQ(RunChild(folder, L"read:1"), 0u) << c.why << ": read once it is let go";
+        }
+        RemoveDirectoryW(file.c_str());
     }
 }
 
@@ -439,12 +492,14 @@ TEST(SettingsFile, RefusedSaves) {
 // A disk that fills up under the save: the new text can't be written, and
 // the old file stays whole. The fixture is a small memory file system
 // mounted over the folder, which needs root; elsewhere the case is skipped.
+// It holds the copy of this program (over 4 MB, her pictures included)
+// before it is filled up.
 TEST(SettingsFile, FullDiskKeepsTheOldFile) {
     const std::string old = Text(1, 2, 1, 10, 0, 44, 55);
     std::wstring folder = SelfFolder() + L"settings-scratch\\full\\";
     RunUnix("umount \\\"$1\\\" 2>/dev/null; true", folder);
     folder = Fresh(L"full");
-    if (!RunUnix("mount -t tmpfs -o size=4m tmpfs \\\"$1\\\"", folder))
+    if (!RunUnix("mount -t tmpfs -o size=8m tmpfs \\\"$1\\\"", folder))
         GTEST_SKIP() << "can't mount a small file system here";
     ASSERT_TRUE(WriteWhole(folder + L"Nopi.ini", old));
     ASSERT_TRUE(CopyFileW(SelfPath().c_str(), (folder + L"settings_file_test.exe").c_str(), FALSE));
