@@ -47,6 +47,9 @@ int32_t StartUp() {
     strncpy(S.AppVersion, ReplaceDot20(version).c_str(), sizeof S.AppVersion - 1);
 
     LoadSettings();                                            // 7
+    // A logoff ends her as Quit never does: a save still held up gets the
+    // same last try there, and nothing else is saved.
+    SysOnSessionEnd(FinishSavingSettings);
 
     S.LayerBlend = BlendSpec{0, 0, 255, 1};                    // 8 (the arrays live in S)
 

@@ -21,6 +21,7 @@ int64_t SysClockUs() { return Bench.tick * 1000; }
 int32_t SysWaitPrecise(int32_t) { return 0; }
 
 void SysStart() {}
+void SysOnSessionEnd(void (*)()) {}
 void SysShutdown() {}
 int32_t SysAnotherInstance(const char*) { return 0; }
 WorkerRef SysStartWorker(void (*)(void*), void*) { return 0; }

@@ -54,6 +54,11 @@ void SysShutdown();
 // existed already, that is another instance runs; 0 otherwise, also when
 // it could not be made.
 int32_t SysAnotherInstance(const char* name);
+// What runs when the user logs off or the system shuts down: called once,
+// from inside the system's word that the session ends, on her own thread;
+// once it returns the process may be ended at any moment, with no exit of
+// its own.
+void SysOnSessionEnd(void (*lastTry)());
 // Runs job(data) on a thread of its own; 0 when none could start, and the
 // caller then runs the job itself.
 WorkerRef SysStartWorker(void (*job)(void*), void* data);

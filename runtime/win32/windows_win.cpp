@@ -32,7 +32,11 @@ static struct {
     int32_t polledRaised;
     HWND keyboardOwner;     // the window in front before a press activated her
     UINT taskbarCreated;    // the shell's message after it restarts
+    void (*sessionEnd)();   // what runs as the session ends
+    int32_t sessionEnded;   // 1 once it has run
 } W;
+
+void SysOnSessionEnd(void (*lastTry)()) { W.sessionEnd = lastTry; }
 
 HINSTANCE RtInstance() { return GetModuleHandleW(0); }
 
@@ -214,6 +218,18 @@ static LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOVE:
         RtRaise(WindowMoved, number, 0);
         break;
+    case WM_ENDSESSION:
+        // The session ends (logoff, shutdown, restart): the system may end
+        // the process any time after this message has been answered, with
+        // no exit of ours to follow ("WM_ENDSESSION", Microsoft's
+        // documentation). Each of our top-level windows is told; what must
+        // happen, happens once, before the first answer. An end that was
+        // called off (wParam FALSE) changes nothing.
+        if (wp != 0 && W.sessionEnd != 0 && W.sessionEnded == 0) {
+            W.sessionEnded = 1;
+            W.sessionEnd();
+        }
+        return 0;
     case WM_MOUSEACTIVATE:
         // Sent before a press activates her, while the window the user was
         // in still has the keyboard.

@@ -11,6 +11,7 @@ holds once it can be read, and what she writes then is the user's file
 with only what the user changed since."""
 
 import os
+import subprocess
 import time
 
 import nopi_e2e as e2e
@@ -73,6 +74,24 @@ class HeldFile(e2e.TestCase):
             lambda w: w is None or not w.visible)(self.s.window(her.hwnd)), 10, interval=0.01)
         self.s.release_file()
         self.assertEqual(self.nopi.wait(15), 0)
+        self.assertEqual(self.s.ini_bytes(), (SEVEN % anchor).encode(), "the drag is kept")
+        self.assertEqual(sorted(os.listdir(self.s.app_dir)), ["Nopi.exe", "Nopi.ini"])
+
+    def test_the_session_ending_keeps_a_drag_that_a_hold_held_up(self):
+        # A logoff 0.1 s after the drag, as Wine ends a session: every
+        # window is asked, then told, and the process ended once it has
+        # answered. The scanner is done with the file during her last try.
+        her = self.start()
+        self.s.hold_file(self.s.ini_path, "r")
+        anchor = self.drag_by(-120, -40)
+        time.sleep(0.1)
+        ending = self.s.popen(["wineboot", "--end-session", "--force"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        e2e.wait_for("her gone from the screen", lambda: (
+            lambda w: w is None or not w.visible)(self.s.window(her.hwnd)), 10, interval=0.01)
+        self.s.release_file()
+        self.nopi.wait(15)
+        ending.wait(30)
         self.assertEqual(self.s.ini_bytes(), (SEVEN % anchor).encode(), "the drag is kept")
         self.assertEqual(sorted(os.listdir(self.s.app_dir)), ["Nopi.exe", "Nopi.ini"])
 

@@ -72,6 +72,7 @@ int32_t SysWaitPrecise(int32_t ms) {
 }
 
 void SysStart() { Log("start"); }
+void SysOnSessionEnd(void (*lastTry)()) { Fake.sessionEnd = lastTry; }
 void SysShutdown() { Log("shutdown"); }
 int32_t SysAnotherInstance(const char*) { return Fake.anotherInstance; }
 // No thread: the caller does the job itself.

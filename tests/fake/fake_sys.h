@@ -34,6 +34,7 @@ struct FakeSystem {
     int32_t lastInput;                // SysLastInputTick
     int64_t localTime;                // SysLocalTime
     int32_t anotherInstance;          // SysAnotherInstance
+    void (*sessionEnd)();             // SysOnSessionEnd: what a test calls as the session ends
     std::string modulePath;           // SysModulePath
     WindowRef taskbar;                // SysFindTaskbar
     WindowRef handles[WindowCount];   // SysWindowHandle; 0 = not open; SysOpenWindow gives 100 + n

@@ -138,6 +138,31 @@ TEST_F(StartUpTest, ASecondInstanceLeavesAtOnce) {
     EXPECT_EQ(S.Snap, 0) << "no file read";
 }
 
+// A logoff or a shutdown ends her without Quit: a save still held up gets
+// the same short last try there, and with none nothing is saved or done.
+TEST_F(StartUpTest, TheSessionsEndGivesAHeldSaveItsLastTry) {
+    for (int32_t held : {0, 1}) {
+        FakeReset();
+        ASSERT_EQ(StartUp(), 1);
+        ASSERT_NE(Fake.sessionEnd, nullptr);
+        Fake.tickStep = 50;
+        if (held == 1) {
+            Fake.replaceHeld = 99;
+            Fake.rewriteHeld = 3;
+            S.Snap = 1;   // seated, so that the save keeps the anchor
+            SaveSettings();
+            ASSERT_EQ(Fake.settingsWrites, 0);
+        }
+        Fake.log.clear();
+        Fake.sessionEnd();
+        EXPECT_EQ(Fake.settingsWrites, held) << held;
+        EXPECT_EQ(S.SavePending, 0) << held;
+        EXPECT_EQ(FakeCalls("hide 0"), held) << held << ": she leaves the screen first";
+        if (held == 0)
+            EXPECT_TRUE(Fake.log.empty()) << "nothing held up: nothing done";
+    }
+}
+
 TEST_F(StartUpTest, ShutDownTriesAHeldSaveLastAndStopsTheGraphics) {
     ASSERT_EQ(StartUp(), 1);
     Fake.replaceHeld = 1;
