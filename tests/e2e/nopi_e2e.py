@@ -701,6 +701,15 @@ class NopiSession(winesession.Session):
         at = (w.left + w.width // 2, w.bottom - w.height // 4)
         t0 = time.time()
         trace = []   # what was in front, and when: said if the wait gives up
+        if self.wm:
+            # Wine has a window shown before the manager has mapped it; a
+            # click there meanwhile reaches no window at all.
+            try:
+                wait_for("%r shown on the display where it is clicked" % w, lambda: (
+                    lambda r: r and r[0] <= at[0] < r[2] and r[1] <= at[1] < r[3])(self.x_shown(w)), timeout)
+            except AssertionError as e:
+                raise AssertionError("%s; the display's windows are in %s" % (e, self.x_tree()))
+            trace.append("%.2f shown by the manager" % (time.time() - t0))
         self.click(*at)
         trace.append("%.2f click" % (time.time() - t0))
         active = [self.manager_active()[0] if self.wm else None]
@@ -728,7 +737,35 @@ class NopiSession(winesession.Session):
         try:
             wait_for("%r in front" % w, came_to_front, timeout)
         except AssertionError as e:
+            if self.wm:
+                trace.append("the display's windows are in %s" % self.x_tree())
             raise AssertionError("%s; %s" % (e, "; ".join(trace)))
+
+    def x_shown(self, w):
+        """(left, top, right, bottom) of the X window that shows w (found by
+        its title) once the X server has it viewable; None until then."""
+        r = subprocess.run(["xwininfo", "-display", self.display.name, "-name", w.title],
+                           capture_output=True, text=True, timeout=30)
+        if "Map State: IsViewable" not in r.stdout:
+            return None
+        v = dict((k.strip(), x.strip()) for k, _, x in (l.partition(":") for l in r.stdout.splitlines()))
+        try:
+            left, top = int(v["Absolute upper-left X"]), int(v["Absolute upper-left Y"])
+            return (left, top, left + int(v["Width"]), top + int(v["Height"]))
+        except (KeyError, ValueError):
+            return None
+
+    def x_tree(self):
+        """Saves the X server's tree of windows (xwininfo -tree, with their
+        map state) in the session folder and returns the file's path."""
+        path = os.path.join(self.dir, "x-windows-%.0f.txt" % (time.time() * 1000))
+        with open(path, "w") as f:
+            subprocess.run(["xwininfo", "-display", self.display.name, "-root", "-tree"],
+                           stdout=f, stderr=subprocess.STDOUT, timeout=30)
+            f.write("\n")
+            subprocess.run(["xprop", "-display", self.display.name, "-root"],
+                           stdout=f, stderr=subprocess.STDOUT, timeout=30)
+        return path
 
     def in_front(self, w):
         """True when w is the foreground window; under a window manager
