@@ -77,7 +77,7 @@ DLL_OVERRIDES = "mscoree,mshtml=;winemenubuilder.exe=d"
 # program's first instruction, and now and then (more often on a loaded
 # machine) that address is already taken in the new process. The process
 # then ends with status 1, the program never having run. Measured here:
-# about one start in two or three thousand, under the load of three suites
+# one start in about four thousand, under the load of three suites
 # at once. Such a start is made again (START_TRIES in all); the program
 # did nothing yet, so nothing of a test is repeated. The message is on
 # Wine's "virtual" channel, which every session's WINEDEBUG keeps on for
@@ -857,6 +857,12 @@ def main(argv):
             if rc == 0 or printed or not lost or attempt == START_TRIES:
                 break
             log("Wine lost the start of %s; starting it again" % exe)
+        if rc != 0:
+            # A failed test program keeps its folder (its sound log and
+            # HOME) as a failed e2e test does; what it printed is in
+            # ctest's log.
+            s.keep = True
+            log("kept the failed program's files in %s" % s.dir)
     return rc
 
 
