@@ -8,7 +8,8 @@ by the same rules as at 100 %.
 With NOPI_UPDATE_SCREENS=1, test_screens_for_the_docs also writes
 docs/screens/: modelN-100-4x.png and modelN-200-4x.png, her on the screen
 at 100 % and at 200 %, four times enlarged, and scale-100-200.png, both
-models at 100 % (left) and 200 % (right) side by side at one size.
+models at 100 % (left) and 200 % (right) side by side at one size, each
+column headed by its scale.
 """
 
 import os
@@ -141,22 +142,42 @@ class Screens(e2e.TestCase):
                     nopi.wait(15)
         out = os.path.join(j.SOURCE, "docs", "screens")
         desktop = "#%02x%02x%02x" % DESKTOP
-        rows = []
+        parts = {}
         for model in (0, 1):
             one, two = crops[model], crops[2 + model]
             # The plain 4x crops, as the other screens of docs/screens/ are.
             for crop, stem in ((one, "model%d-100-4x" % model), (two, "model%d-200-4x" % model)):
                 subprocess.run(["convert", crop, "-filter", "point", "-resize", "400%",
                                 os.path.join(out, stem + ".png")], check=True, timeout=60)
-            # Side by side at one size, as on a 100 % and a 200 % screen of
-            # the same inches: one pixel of 100 % is 4 x 4, one of 200 % 2 x 2.
+            # At one size, as on a 100 % and a 200 % screen of the same
+            # inches: one pixel of 100 % is 4 x 4, one of 200 % 2 x 2.
+            for crop, dpi, times in ((one, 96, "400%"), (two, 192, "200%")):
+                part = os.path.join(self.s.dir, "part%d-%d.png" % (model, dpi))
+                subprocess.run(["convert", crop, "-filter", "point", "-resize", times, part], check=True, timeout=60)
+                parts[model, dpi] = part
+        # Two columns as wide as the widest picture, a row a model, and the
+        # scale written over each column.
+        def size(path):
+            r = subprocess.run(["identify", "-format", "%w %h", path], check=True, capture_output=True,
+                               text=True, timeout=60)
+            return tuple(int(v) for v in r.stdout.split())
+        width = max(size(p)[0] for p in parts.values())
+        rows = []
+        head = os.path.join(self.s.dir, "head.png")
+        subprocess.run(["convert", "-background", desktop, "-fill", "white", "-font", "DejaVu-Sans",
+                        "-pointsize", "40"]
+                       + sum((["(", "-size", "%dx72" % width, "-gravity", "center", "label:%d %%" % scale, ")"]
+                              for scale in (100, 200)), []) + ["+append", head], check=True, timeout=60)
+        rows.append(head)
+        for model in (0, 1):
+            height = max(size(parts[model, dpi])[1] for dpi in (96, 192))
             row = os.path.join(self.s.dir, "row%d.png" % model)
-            subprocess.run(["convert", "(", one, "-filter", "point", "-resize", "400%", ")",
-                            "(", two, "-filter", "point", "-resize", "200%", ")",
-                            "-background", desktop, "-gravity", "south", "+append", row], check=True, timeout=60)
+            subprocess.run(["convert"] + sum((["(", parts[model, dpi], "-background", desktop, "-gravity", "south",
+                                               "-extent", "%dx%d" % (width, height), ")"] for dpi in (96, 192)), [])
+                           + ["+append", row], check=True, timeout=60)
             rows.append(row)
-        subprocess.run(["convert", rows[0], rows[1], "-background", desktop, "-append",
-                        os.path.join(out, "scale-100-200.png")], check=True, timeout=60)
+        subprocess.run(["convert"] + rows + ["-background", desktop, "-append",
+                                             os.path.join(out, "scale-100-200.png")], check=True, timeout=60)
 
 if __name__ == "__main__":
     e2e.main()
