@@ -375,7 +375,7 @@ class NopiSession(winesession.Session):
             except ProbeError:
                 if attempt == winesession.START_TRIES or not self._probe.lost_start():
                     raise
-                winesession.log("Wine lost the start of the probe; starting it again")
+                winesession.note_lost_start("the probe")
                 self._probe.close()
                 self._probe = None
 

@@ -62,7 +62,7 @@ class Harness(e2e.TestCase):
         ]
         for name, script, code in cases:
             with self.subTest(name):
-                p = self.s.start_wine(["sh", "-c", script, "sh", once], "stand-in.log")
+                p = self.s.start_wine(["sh", "-c", script, "sh", once], "stand-in.log", tally=False)
                 self.assertEqual(p.wait(30), code)
                 self.assertEqual(p.poll(), code)
 

@@ -123,6 +123,12 @@ def run_round(number, args, rev, report):
             waiting.remove(r)
             took = time.time() - r["t0"]
             failed = failing_tests(r["log"])
+            lost = os.path.join(r["dir"], "build", "test-sessions", "lost-starts.log")
+            if os.path.isfile(lost):
+                with open(lost) as f:
+                    starts = f.read().splitlines()
+                say("round %d run %d: Wine lost %d starts, each made again: %s"
+                    % (number, r["n"], len(starts), "; ".join(l.split(" ", 2)[2] for l in starts)))
             if rc == 0:
                 green += 1
                 say("round %d run %d: passed in %.0f s: %s" % (number, r["n"], took, summary_line(r["log"])))

@@ -86,6 +86,22 @@ LOST_START = "failed to map the shared user data"
 START_TRIES = 3
 
 
+def note_lost_start(what, tally=True):
+    """Says that Wine lost the start of `what` and that it is started again,
+    and counts it in build/test-sessions/lost-starts.log, which outlives
+    the tests that passed (unless tally is False)."""
+    log("Wine lost the start of %s; starting it again" % what)
+    if not tally:
+        return
+    try:
+        base = os.path.join(build_dir(), "test-sessions")
+        os.makedirs(base, exist_ok=True)
+        with open(os.path.join(base, "lost-starts.log"), "a") as f:
+            f.write("%s %s\n" % (time.strftime("%Y-%m-%d %H:%M:%S"), what))
+    except OSError:
+        pass
+
+
 def lost_start(text):
     """True when this part of a Wine log (bytes or str) holds the message
     of a start that Wine lost."""
@@ -379,7 +395,7 @@ def run_logged(cmd, env, timeout):
                            timeout=timeout)
         if r.returncode == 0 or r.stdout or not lost_start(r.stderr) or attempt == START_TRIES:
             break
-        log("Wine lost the start of %s; starting it again" % " ".join(cmd))
+        note_lost_start(" ".join(cmd))
     if r.returncode != 0:
         raise RuntimeError("%s failed (%d): %s" % (" ".join(cmd), r.returncode, r.stderr[-2000:]))
     return r
@@ -507,8 +523,9 @@ class WineProcess:
     LOST_START). Its popen is the start of now; wait() and poll() answer
     for the program, not for a start that Wine lost."""
 
-    def __init__(self, session, cmd, log_path, **kw):
+    def __init__(self, session, cmd, log_path, tally=True, **kw):
         self.session, self.cmd, self.log_path, self.kw = session, cmd, log_path, kw
+        self.tally = tally
         self.stopped = False
         self.judged = None
         self.cond = threading.Condition()
@@ -540,7 +557,7 @@ class WineProcess:
                 again = (rc != 0 and attempt < START_TRIES and not self.stopped
                          and not self.session.stopped and self._lost())
                 if again:
-                    log("Wine lost the start of %s; starting it again" % " ".join(self.cmd))
+                    note_lost_start(" ".join(self.cmd), self.tally)
                     self._start()
                 self.judged = p
                 self.cond.notify_all()
@@ -659,7 +676,7 @@ class Session:
                                timeout=timeout)
             if r.returncode == 0 or r.stdout or not lost_start(r.stderr) or attempt == START_TRIES:
                 break
-            log("Wine lost the start of wine %s; starting it again" % " ".join(args))
+            note_lost_start("wine " + " ".join(args))
         if check and r.returncode != 0:
             raise RuntimeError("wine %s failed (%d): %s" % (args, r.returncode, r.stderr[-2000:]))
         return r
@@ -667,7 +684,8 @@ class Session:
     def start_wine(self, cmd, log_name, **kw):
         """Starts a Windows program (cmd begins with "wine") whose Wine
         messages go to log_name in the session folder, and starts it again
-        should Wine lose its start; returns its WineProcess."""
+        should Wine lose its start; returns its WineProcess. tally=False
+        leaves such a start out of lost-starts.log."""
         return WineProcess(self, cmd, os.path.join(self.dir, log_name), **kw)
 
     # -- the screen ----------------------------------------------------------
@@ -856,7 +874,7 @@ def main(argv):
             # line comes before any test.
             if rc == 0 or printed or not lost or attempt == START_TRIES:
                 break
-            log("Wine lost the start of %s; starting it again" % exe)
+            note_lost_start(exe)
         if rc != 0:
             # A failed test program keeps its folder (its sound log and
             # HOME) as a failed e2e test does; what it printed is in
