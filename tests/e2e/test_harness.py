@@ -75,5 +75,39 @@ class Harness(e2e.TestCase):
             self.assertEqual(self.s.windows(title="Only there"), [])
 
 
+class UnderAWindowManager(e2e.TestCase):
+    """What Wine does with a move under a window manager, which her drag
+    relies on: it asks the manager to move the window, names the button to
+    follow from the queue's key state, and when the X server already has
+    that button up it returns without calling the move off. A release that
+    reaches the X server after the program judged the press and before
+    Wine asks the manager therefore leaves the window on the pointer until
+    the next click: Wine's to mend, not hers (she asks for no move once
+    she knows the press is over)."""
+
+    SESSION_OPTIONS = {"busy": True}
+
+    def test_a_move_asked_for_after_the_release_follows_the_pointer(self):
+        self.s.start_wine(["wine", os.path.join(e2e.winesession.win_dir(), "probe.exe"), "latemove",
+                           "200", "200", "300", "200", "Late mover", "400"], "late-mover.log",
+                          stdout=e2e.subprocess.DEVNULL)
+        w = self.s.wait_window(title="Late mover", visible=True, timeout=30)
+        self.s.focus(w)
+        shown = self.s.x_shown(w)
+        # Released long before the window asks for its move.
+        self.s.click(w.center[0], w.center[1] + 40, held=0.05)
+        time.sleep(1.0)
+        self.s.move(w.center[0] + 150, w.center[1] + 120)
+        moved = e2e.wait_for("the window on the pointer", lambda: (
+            lambda r: r if r and r[:2] != shown[:2] else None)(self.s.x_shown(w)), 10)
+        # With the pointer, give or take the manager's resistance at edges.
+        self.assertEqual(moved[0] - shown[0], 150)
+        self.assertGreater(moved[1] - shown[1], 60)
+        self.assertTrue(self.s.x_pointer.grabbed(), "the manager holds the pointer for its move")
+        # The next click ends it.
+        self.s.click(w.center[0] + 150, w.center[1] + 120)
+        e2e.wait_for("the manager's move over", lambda: not self.s.x_pointer.grabbed(), 10)
+
+
 if __name__ == "__main__":
     e2e.main()

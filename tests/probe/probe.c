@@ -49,6 +49,8 @@
  *                              rectangle, row by row, in one BitBlt
  *   open X Y W H [TITLE]       a plain overlapped window of the probe's, shown
  *                              and made foreground (one-shot: lives until closed)
+ *   latemove X Y W H TITLE MS  the same, and a press in it hands the window to
+ *                              the system's move loop MS ms late (one-shot)
  *   fullscreen X Y [topmost]   a borderless window of the probe's covering the
  *                              whole monitor that holds (X, Y), as a game, a
  *                              video or a slide show makes it, shown and made
@@ -788,7 +790,17 @@ static int cmdForeground(void) {
 
 /* ---- other windows: the probe's own test windows and any window ---------- */
 
+/* `latemove`: a press on the window's client area hands it to the system's
+ * move loop this many ms late, as a program does that is slow to take a
+ * press; 0 for none. */
+static DWORD lateMoveMs;
+
 static LRESULT CALLBACK testWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_LBUTTONDOWN && lateMoveMs > 0) {
+        Sleep(lateMoveMs);
+        SendMessageW(h, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        return 0;
+    }
     if (msg == WM_DESTROY) {
         /* One-shot `open` ends with its window. */
         PostQuitMessage(0);
@@ -1044,6 +1056,11 @@ static int dispatch(int argc, char **argv) {
         NEED(5);
         return cmdOpen(argLong(argv[1]), argLong(argv[2]), argLong(argv[3]), argLong(argv[4]), OPT(5, 0));
     }
+    if (strcmp(c, "latemove") == 0) {
+        NEED(7);
+        lateMoveMs = (DWORD)argLong(argv[6]);
+        return cmdOpen(argLong(argv[1]), argLong(argv[2]), argLong(argv[3]), argLong(argv[4]), argv[5]);
+    }
     if (strcmp(c, "fullscreen") == 0) {
         NEED(3);
         return cmdFullscreen(argLong(argv[1]), argLong(argv[2]), strcmp(OPT(3, ""), "topmost") == 0);
@@ -1167,7 +1184,7 @@ int main(int argc, char **argv) {
         return serve();
     int rc = dispatch(argc - 1, argv + 1);
     flushAnswer();
-    if (rc == 0 && strcmp(argv[1], "open") == 0) {
+    if (rc == 0 && (strcmp(argv[1], "open") == 0 || strcmp(argv[1], "latemove") == 0)) {
         /* A one-shot window lives until it is closed. */
         MSG m;
         while (GetMessageW(&m, 0, 0, 0) > 0) {
