@@ -681,12 +681,27 @@ class NopiSession(winesession.Session):
     def open_notepad(self, x, y, w, h):
         """Wine's Notepad, another program's window, moved to (x, y) with
         size w x h, shown and active; returns its Window."""
-        self.start_wine(["wine", "notepad"], "notepad.log", stdout=subprocess.DEVNULL)
-        pad = self.wait_window(cls="Notepad", visible=True, timeout=30)
-        self.place_window(pad.hwnd, x, y, w, h)
-        pad = wait_for("Notepad at %d, %d" % (x, y), lambda: (
-            lambda v: v if v and (v.left, v.top, v.width, v.height) == (x, y, w, h) else None)(
-                self.window(pad.hwnd)), 15)
+        for attempt in range(1, winesession.START_TRIES + 1):
+            notepad = self.start_wine(["wine", "notepad"], "notepad.log", stdout=subprocess.DEVNULL)
+            pad = self.wait_window(cls="Notepad", visible=True, timeout=30)
+            self.place_window(pad.hwnd, x, y, w, h)
+            pad = wait_for("Notepad at %d, %d" % (x, y), lambda: (
+                lambda v: v if v and (v.left, v.top, v.width, v.height) == (x, y, w, h) else None)(
+                    self.window(pad.hwnd)), 15)
+            if not self.wm or attempt == winesession.START_TRIES:
+                break
+            # Under load, three times in some forty runs, Wine had Notepad
+            # shown and in front while its X window stayed unmapped at the
+            # size it was made with and the manager managed no window at all
+            # (x-windows-*.txt keeps what the X server had). Nothing can be
+            # clicked then: such a Notepad is ended and started again.
+            try:
+                wait_for("Notepad shown on the display", lambda: self.x_shown(pad), 15)
+                break
+            except AssertionError:
+                winesession.note_lost_start("Notepad, which the X server never showed (%s)" % self.x_tree())
+                notepad.stop()
+                self.wait_no_window(cls="Notepad", timeout=15)
         self.focus(pad)
         return pad
 
