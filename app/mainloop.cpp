@@ -148,7 +148,7 @@ static void DragAndSave() {
     if (StandsAtAnchor()) {
         OpenSoundAhead();
         PointI was = SysWindowPos(MascotWindow);
-        SysDragMascot();
+        SysDragMascot(S.Event == RightButtonDown ? 1 : 0);
         PointI at = SysWindowPos(MascotWindow);
         if (at.x != was.x || at.y != was.y)
             S.SettingsGiven |= GivenAnchor;

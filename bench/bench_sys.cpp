@@ -76,7 +76,7 @@ int32_t SysSecondaryButtonDown() { return 0; }
 WindowRef SysWindowUnderPointer() { return 0; }
 int32_t SysPointerPos(PointI*) { return 0; }
 WindowRef SysWindowAt(PointI) { return 0; }
-void SysDragMascot() {}
+void SysDragMascot(int32_t) {}
 void SysReturnKeyboard() {}
 
 void SysBuildMenu(int32_t, const MenuEntry*, int32_t) {}

@@ -136,8 +136,9 @@ int32_t SysSecondaryButtonDown();               // 1 while the secondary button 
 WindowRef SysWindowUnderPointer();              // the top-level window the pointer is over
 int32_t SysPointerPos(PointI* at);              // 1 when read
 WindowRef SysWindowAt(PointI at);               // the window or control right under the point
-// The system's move loop for MascotWindow; returns when the drag ends.
-void SysDragMascot();
+// MascotWindow follows the pointer while the button that pressed on her
+// (0 the primary, 1 the secondary) stays down; returns when the drag ends.
+void SysDragMascot(int32_t button);
 // A press on her makes her the active window, which her menu and the drag
 // need; once the press is answered the keyboard goes back to the window
 // that had it, if she still has it.

@@ -554,17 +554,70 @@ static bool PressOver() {
            PeekMessageA(&m, 0, WM_RBUTTONUP, WM_RBUTTONUP, PM_NOREMOVE | PM_NOYIELD);
 }
 
-void SysDragMascot() {
+// The system's move loop is the primary button's: Microsoft's documentation
+// has it entered by a click on the title bar (WM_NCLBUTTONDOWN, "the user
+// presses the left mouse button") and names no other button for it, and
+// Wine's own loop, like ReactOS's, ends on the left button's release, on
+// Enter or on Escape only. A press of the secondary button handed to it
+// would leave her on the pointer after its release until the next click
+// (measured under Wine: tests/wine/drag_test.cpp). So that press is followed
+// here, until its own button comes up: her place is the press's offset from
+// the pointer; Escape puts her back as the system's loop does.
+static void FollowSecondaryPress(HWND w) {
+    // GetAsyncKeyState reads the physical buttons; with the buttons swapped
+    // the secondary is the physical left.
+    int key = GetSystemMetrics(SM_SWAPBUTTON) ? VK_LBUTTON : VK_RBUTTON;
+    RECT start;
+    POINT from;
+    if (!GetWindowRect(w, &start) || !GetCursorPos(&from))
+        return;
+    SetCapture(w);
+    for (;;) {
+        MSG m;
+        bool over = false;
+        while (!over && PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT) {
+                PostQuitMessage((int)m.wParam);
+                over = true;
+            } else if (m.message == WM_RBUTTONUP) {
+                over = true;
+            } else if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
+                SetWindowPos(w, 0, start.left, start.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                over = true;
+            } else {
+                TranslateMessage(&m);
+                DispatchMessageA(&m);
+            }
+        }
+        // A release that brought no message (the capture taken by another
+        // window meanwhile) ends it all the same.
+        if (over || GetCapture() != w || (GetAsyncKeyState(key) & 0x8000) == 0)
+            break;
+        POINT p;
+        RECT now;
+        if (GetCursorPos(&p) && GetWindowRect(w, &now)) {
+            LONG x = start.left + (p.x - from.x), y = start.top + (p.y - from.y);
+            if (x != now.left || y != now.top)
+                SetWindowPos(w, 0, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        MsgWaitForMultipleObjectsEx(0, 0, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+}
+
+void SysDragMascot(int32_t button) {
     HWND w = RtWindow(MascotWindow);
-    // The system's own move loop; it returns when the button comes up. A
-    // press that is already over (a short click, or her menu took the
-    // release of a right press) has nothing left to drag: started then, the
-    // loop would make her follow the pointer until the next click. Under an
-    // X window manager the move is the manager's, told which button to
-    // follow from the queue's key state, and it would wait for a release
-    // that has already happened.
-    if (!PressOver() && (ButtonDown(VK_LBUTTON) || ButtonDown(VK_RBUTTON)))
-        SendMessageA(w, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    // A press that is already over (a short click, or her menu took the
+    // release of a right press) has nothing left to drag: started then, a
+    // move loop would make her follow the pointer until the next click.
+    // Under an X window manager the system's move is the manager's, told
+    // which button to follow from the queue's key state, and it would wait
+    // for a release that has already happened.
+    if (!PressOver() && (ButtonDown(VK_LBUTTON) || ButtonDown(VK_RBUTTON))) {
+        if (button == 1)
+            FollowSecondaryPress(w);
+        else
+            SendMessageA(w, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    }
     ReleaseCapture();
 }
 

@@ -262,8 +262,8 @@ int32_t SysPointerPos(PointI* at) {
     return 1;
 }
 WindowRef SysWindowAt(PointI) { return Fake.atPointer; }
-void SysDragMascot() {
-    Log("drag");
+void SysDragMascot(int32_t button) {
+    Log(button == 1 ? "drag secondary" : "drag");
     Fake.windowPos[MascotWindow].x += Fake.dragBy.x;
     Fake.windowPos[MascotWindow].y += Fake.dragBy.y;
 }

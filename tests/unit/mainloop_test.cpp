@@ -304,7 +304,7 @@ TEST(Pass, EachStepSeesWhatTheStepsBeforeItSet) {
              for (size_t i = 0; i < Fake.log.size(); i++) {
                  if (Fake.log[i] == "showmenu 1 0")
                      menu = (int32_t)i;
-                 if (Fake.log[i] == "drag")
+                 if (Fake.log[i] == "drag secondary")
                      drag = (int32_t)i;
              }
              return menu >= 0 && menu < drag;
