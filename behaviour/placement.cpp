@@ -127,9 +127,8 @@ void ForgetAnchorOffDisplays() {
 // beyond any edge.
 enum { SeatLeftOfEdge = 5, SeatBelowTop = 6, SeatMinWidth = 10, SeatMinLeft = -20, SeatTopSlack = 12 };
 
-// Her own windows: herself, the menus' owner (About), the dialogs and the
-// palette. She never sits on one, and one of them in front is the user busy
-// with her rather than another window in front: she keeps her seat.
+// Her own windows: herself, About (which owns her menus), the dialogs and
+// the palette. She never sits on one.
 static bool HerOwn(WindowRef w) {
     for (int32_t i = 0; i < WindowCount; i++)
         if (w == SysWindowHandle(i))
@@ -149,13 +148,6 @@ static void KeepForegroundRect(RectI r) {
     S.PrevForegroundPos = PointI{S.ForegroundRect.left, S.ForegroundRect.top};
     S.ForegroundRect = r;
 }
-
-// A window that would send her home does so once it has stayed in front
-// this long. A press on her tray icon brings the taskbar (under Wine, the
-// tray's own window) to the front a moment before her menu opens, and the
-// user busy with her menu must not send her home. Nobody sees her go home a
-// tenth of a second later.
-constexpr int64_t HomeAfterMs = 100;
 
 static PointI SeatOn(const RectI& r) {
     int64_t left = (int64_t)r.left - S.AnchorOffset.x - Scaled(SeatLeftOfEdge);
@@ -192,11 +184,9 @@ static void GoHome() {
 
 void StepPlacement() {
     WindowRef w = SysForegroundWindow();
-    int64_t now = SysTick();
     // What kind of window it is is asked once, when it comes to the front.
     if (w != S.ForegroundWindow) {
         S.ForegroundWindow = w;
-        S.ForegroundSince = now;
         S.ForegroundShell = SysIsShellWindow(w);
         S.ForegroundCloaked = SysIsCloaked(w);
     }
@@ -206,30 +196,26 @@ void StepPlacement() {
     // desktop.
     if (w == 0 || S.ForegroundCloaked == 1)
         return;
-    // Her tray menu opens on this very pass, its owner hers.
-    if (S.Event == TrayClicked)
-        return;
-    bool settled = now - S.ForegroundSince >= HomeAfterMs;
     // She sits on the frame the user sees, not on the invisible border
     // around it.
     if (Followed(w)) {
-        RectI r = SysWindowFrame(w);
-        bool moved = r.left != S.ForegroundRect.left || r.top != S.ForegroundRect.top;
+        KeepForegroundRect(SysWindowFrame(w));
+        const RectI& r = S.ForegroundRect;
+        bool moved = r.left != S.PrevForegroundPos.x || r.top != S.PrevForegroundPos.y;
         // In 64 bits: the rectangle is the system's and may hold anything.
         bool wide = (int64_t)r.left + Scaled(SeatMinWidth) < r.right;
-        // The display is asked only when the window moved.
-        bool away = moved && wide && SendsHerHome(r);
-        // Not yet judged: the next pass reads it again, as if for the first time.
-        if (moved && wide && away && !settled)
-            return;
-        KeepForegroundRect(r);
         if (!moved || !wide)
             return;
-        if (away)
+        // The display is asked only when the window moved.
+        if (SendsHerHome(r))
             GoHome();
         else
             SitOn(r);
-    } else if (S.OnTaskbar == 0 && !HerOwn(w) && settled) {
+    } else if (S.OnTaskbar == 0 && w != SysWindowHandle(MascotWindow)) {
+        // The taskbar, her About window (in front while her tray menu is
+        // open) or a dialog of hers: she goes home, and the rectangle read
+        // here makes the window she sat on count as moved when it comes
+        // back, so that it seats her again.
         KeepForegroundRect(SysWindowFrame(w));
         GoHome();
     }

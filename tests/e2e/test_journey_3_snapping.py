@@ -1,9 +1,10 @@
 """Journey 3, snapping: the user turns on "Snap Nopi to active Window" in
 Options and saves; she then sits on the top edge of the window in front
 and follows it when it is dragged; her own tray menu (which brings her
-hidden About window to the front) leaves her seated; a maximised window
-sends her home, and restored it seats her again; and while she sits, a
-press on her neither moves her nor writes the settings.
+hidden About window to the front) sends her home, and a click on the window
+seats her again; a maximised window sends her home, and restored it seats
+her again; and while she sits, a press on her neither moves her nor writes
+the settings.
 
 NOPI_UPDATE_SCREENS=1 also copies the journey's frames to docs/journeys/.
 """
@@ -78,24 +79,24 @@ class Snapping(e2e.TestCase):
             self.assertEqual((still.left, still.top), seated)
             self.s.focus(w)
 
-        with self.subTest("her tray menu leaves her seated"):
+        with self.subTest("her tray menu sends her home, the window seats her again"):
             seated = (her.left, her.top)
             self.s.open_tray_menu()
+            # The menu's owner, her hidden About window, is in front now: a
+            # window she never sits on.
+            at_home = j.wait_mascot_at(self.s, *home)
             menu = self.s.menus()[0][0]["rect"]
             tray = self.s.find_window(cls=e2e.TRAY_CLASS)
-            shots.shot("4-tray-menu", j.union(tray.rect, menu, w.rect, her.rect, margin=8))
+            shots.shot("4-tray-menu", j.union(tray.rect, menu, w.rect, at_home.rect, margin=8))
             self.s.keys("escape")
             j.wait_until("the menu to close", lambda: not self.s.menus(), 15)
-            # A few passes with her About window in front, which the menu's
-            # owner has become.
+            # A few passes with her About window still in front.
             e2e.time.sleep(0.5)
             still = j.mascot(self.s)
-            self.assertEqual((still.left, still.top), seated)
+            self.assertEqual((still.left, still.top), home)
             self.s.click(w.left + 60, w.bottom - 40)
             j.wait_until("the window in front again", lambda: self.s.foreground() == w.hwnd, 15)
-            e2e.time.sleep(0.3)
-            still = j.mascot(self.s)
-            self.assertEqual((still.left, still.top), seated, "back to the window she sits on: nothing moves")
+            her = j.wait_mascot_at(self.s, *seated)
 
         with self.subTest("a maximised window sends her home, restored it seats her again"):
             self.s.double_click(*j.caption_point(w, 120))

@@ -29,21 +29,10 @@ protected:
             }
         Fake.rects.push_back({w, RectI{left, top, left + width, top + height}});
     }
-    // w in front for a tenth of a second, which any window needs to send her
-    // home: a step when it comes and one 100 ms later. Returns how often she
-    // was moved.
+    // w comes to the front for one pass. Returns how often she was moved.
     int32_t Front(WindowRef w) {
         Fake.foreground = w;
-        int32_t before = FakeCalls("move 0 ");
-        StepPlacement();
-        Fake.tick += 100;
-        StepPlacement();
-        return FakeCalls("move 0 ") - before;
-    }
-    // One step, ms after the last.
-    int32_t StepAfter(int32_t ms, WindowRef w) {
-        Fake.foreground = w;
-        Fake.tick += ms;
+        Fake.tick += 5;
         int32_t before = FakeCalls("move 0 ");
         StepPlacement();
         return FakeCalls("move 0 ") - before;
@@ -97,6 +86,11 @@ TEST_F(Placement, FollowsAWindowThatMoves) {
     EXPECT_EQ(S.OnTaskbar, 0);
 }
 
+// The taskbars and the shell's panels, her About window (the foreground
+// while her tray menu is open), her dialogs and her palette are never sat
+// on: one of them in front while she sits sends her home on that very pass,
+// and the window she sat on seats her again when it comes back, though it
+// has not moved.
 TEST_F(Placement, WindowsSheNeverSitsOn) {
     enum : WindowRef { SecondTaskbar = 401, StartMenu = 402, Elsewhere = 403 };
     struct Case {
@@ -108,9 +102,10 @@ TEST_F(Placement, WindowsSheNeverSitsOn) {
         {SecondTaskbar, 1, 1, "the taskbar of the display right of it, as the taskbar"},
         {StartMenu, 1, 1, "the Start menu, or search or the notifications, as the taskbar"},
         {Elsewhere, 0, 0, "a window on another virtual desktop in front: nothing to sit on nor to leave"},
-        {104, 0, 0, "her tray menu brings her About window to the front: she keeps her seat"},
+        {104, 1, 1, "her tray menu brings her About window to the front: home"},
+        {103, 1, 1, "her palette in front: home"},
+        {102, 1, 1, "her Options dialog in front: home"},
         {100, 0, 0, "she herself in front: nothing changes"},
-        {103, 0, 0, "her palette in front: she keeps her seat"},
         {0, 0, 0, "no window in front for a moment: nothing changes"},
     };
     for (auto& c : cases) {
@@ -125,12 +120,15 @@ TEST_F(Placement, WindowsSheNeverSitsOn) {
         Put(Editor, 100, 300);
         Front(Editor);
         ASSERT_EQ(S.OnTaskbar, 0);
+        if (c.front == 102)
+            Fake.handles[OptionsWindow] = 102;
         EXPECT_EQ(Front(c.front), c.moves) << c.why;
         EXPECT_EQ(S.OnTaskbar, c.onTaskbar) << c.why;
         if (c.onTaskbar == 1) {
             EXPECT_EQ(Where().x, 598) << c.why;
             EXPECT_EQ(Where().y, 912) << c.why;
             EXPECT_EQ(Front(c.front), 0) << c.why << ": at home it stays so";
+            Fake.handles[OptionsWindow] = 0;
             // The rectangle she read of it makes the old window count as moved.
             EXPECT_EQ(Front(Editor), 1) << c.why << ": the same window seats her again";
             EXPECT_EQ(S.OnTaskbar, 0) << c.why;
@@ -141,44 +139,25 @@ TEST_F(Placement, WindowsSheNeverSitsOn) {
             EXPECT_EQ(Where().x, 93) << c.why;
         }
     }
-}
 
-// A press on her tray icon brings the taskbar, or under Wine the tray's own
-// window (a window too high to sit on), to the front a moment before her
-// menu opens and its owner, hers, takes the front: she keeps her seat. A
-// window that would send her home does so once it has stayed in front for
-// 100 ms.
-TEST_F(Placement, AWindowSendsHerHomeOnlyOnceItStaysInFront) {
+    // A press on her tray icon brings the tray's own window (under Wine a
+    // small one at the top of the screen, too high to sit on) to the front
+    // a moment before her menu's owner: home on the first of those passes,
+    // and nothing more until the window she sat on is in front again.
     enum : WindowRef { Tray = 400 };
-    struct Case {
-        WindowRef front;
-        const char* why;
-    } cases[] = {
-        {Taskbar, "the taskbar"},
-        {Tray, "a window too high to sit on"},
-    };
-    for (auto& c : cases) {
-        SetUp();
-        Put(Editor, 100, 300);
-        Put(Tray, 0, 0, 166, 45);
-        Front(Editor);
-        ASSERT_EQ(S.OnTaskbar, 0);
-        EXPECT_EQ(StepAfter(5, c.front), 0) << c.why << ": just come to the front";
-        EXPECT_EQ(StepAfter(90, c.front), 0) << c.why << ": 90 ms in front";
-        S.Event = TrayClicked;
-        EXPECT_EQ(StepAfter(20, c.front), 0) << c.why << ": the pass that opens her tray menu";
-        S.Event = 0;
-        EXPECT_EQ(StepAfter(5, 104), 0) << c.why << ": her menu's owner in front";
-        EXPECT_EQ(StepAfter(500, 104), 0) << c.why << ": for as long as the menu stays open";
-        EXPECT_EQ(S.OnTaskbar, 0) << c.why;
-        EXPECT_EQ(StepAfter(5, Editor), 0) << c.why << ": back to the window she sits on";
-
-        EXPECT_EQ(StepAfter(5, c.front), 0) << c.why;
-        EXPECT_EQ(StepAfter(99, c.front), 0) << c.why << ": 99 ms in front";
-        EXPECT_EQ(StepAfter(1, c.front), 1) << c.why << ": 100 ms in front sends her home";
-        EXPECT_EQ(S.OnTaskbar, 1) << c.why;
-        EXPECT_EQ(Where().x, 598) << c.why;
-    }
+    SetUp();
+    Put(Editor, 100, 300);
+    Put(Tray, 0, 0, 166, 45);
+    Front(Editor);
+    ASSERT_EQ(S.OnTaskbar, 0);
+    S.Event = TrayClicked;
+    EXPECT_EQ(Front(Tray), 1) << "the pass of the press on the tray icon";
+    EXPECT_EQ(S.OnTaskbar, 1);
+    S.Event = 0;
+    EXPECT_EQ(Front(104), 0) << "her menu open, its owner in front";
+    EXPECT_EQ(Front(Editor), 1) << "the menu closed and the window clicked: seated again";
+    EXPECT_EQ(S.OnTaskbar, 0);
+    EXPECT_EQ(Where().x, 93);
 }
 
 // Windows 10 and 11 give a window an invisible border of about 7 px round

@@ -113,13 +113,11 @@ protected:
         PlaceAtAnchor();
         Fake.events.clear();
     }
-    // Puts the editor at (left, top), 400 x 300, in front for a tenth of a
-    // second, which any window needs to send her home.
+    // Puts the editor at (left, top), 400 x 300, in front for a pass.
     void Front(int32_t left, int32_t top) {
         Fake.rects = {{Editor, RectI{left, top, left + 400, top + 300}}};
         Fake.foreground = Editor;
-        StepPlacement();
-        Fake.tick += 100;
+        Fake.tick += 5;
         StepPlacement();
     }
     PointI Where() { return Fake.windowPos[MascotWindow]; }
