@@ -263,6 +263,15 @@ static LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         RtRaise(DpiChanged, number, (int32_t)LOWORD(wp));
         return 0;
     case WM_COMMAND:
+        // Escape in a dialog: the dialog keys send IDCANCEL for it, which is
+        // a close request, as on every dialog of the system. IDCANCEL is
+        // also a number of ours (a control's), so it counts only as the
+        // answer to the Escape being polled.
+        if (LOWORD(wp) == IDCANCEL && HIWORD(wp) == BN_CLICKED && W.polled != 0 &&
+            W.polled->message == WM_KEYDOWN && W.polled->wParam == VK_ESCAPE) {
+            RtRaise(CloseRequested, number, 0);
+            return 0;
+        }
         if (lp == 0 && HIWORD(wp) == 0) {
             if (LOWORD(wp) >= MenuCommandBase)
                 RtRaise(MenuChosen, number, (int32_t)(LOWORD(wp) - MenuCommandBase));
@@ -481,7 +490,8 @@ int32_t SysPollEvent(int32_t* source, int32_t* arg, int32_t* inputTime) {
             return 0;
         W.polled = &msg;
         W.polledRaised = 0;
-        // Tab and Enter work in the dialogs as in any dialog of the system.
+        // Tab, Enter and Escape work in the dialogs as in any dialog of the
+        // system.
         HWND dialog = msg.hwnd != 0 ? GetAncestor(msg.hwnd, GA_ROOT) : 0;
         bool handled = false;
         if (dialog != 0 && RtWindowNumber(dialog) >= 0 &&

@@ -1,6 +1,6 @@
 """The Alert dialog, driven from the tray menu: a moment not in the future is
 refused, one minute ahead is taken and shows in the menu, "No Alert" clears
-it."""
+it, and the close box and Escape change nothing."""
 
 import time
 
@@ -72,6 +72,14 @@ class Alert(e2e.TestCase):
         with self.subTest("the close box changes nothing"):
             dialog, controls = self.open_dialog("Set Alert")
             self.s.close_window(dialog.hwnd)
+            e2e.wait_for("the dialog to close", lambda: self.s.window(dialog.hwnd) is None, 5)
+            self.assertEqual(len(self.s.open_tray_menu()), 8)
+            self.s.close_menu()
+
+        with self.subTest("Escape is a close request, and changes nothing either"):
+            dialog, controls = self.open_dialog("Set Alert")
+            self.s.click(*controls[PICKER].center)   # the keyboard in the picker, as a user leaves it
+            self.s.keys("escape")
             e2e.wait_for("the dialog to close", lambda: self.s.window(dialog.hwnd) is None, 5)
             self.assertEqual(len(self.s.open_tray_menu()), 8)
             self.s.close_menu()

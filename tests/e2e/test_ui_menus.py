@@ -95,6 +95,14 @@ class Menus(e2e.TestCase):
         self.s.click(*close_box)
         e2e.wait_for("the close box to hide it", lambda: not self.s.window(about.hwnd).visible, 15)
 
+        # And Escape, as in any dialog of the system.
+        self.s.open_tray_menu()
+        self.s.choose("About")
+        e2e.wait_for("the About window in front", lambda: self.s.foreground() == about.hwnd, 15)
+        self.s.keys("escape")
+        e2e.wait_for("Escape to hide it", lambda: not self.s.window(about.hwnd).visible, 15)
+        self.assertIsNotNone(self.s.window(about.hwnd), "hidden, not destroyed")
+
         self.s.quit_from_tray()
         self.assertEqual(nopi.wait(15), 0)
 

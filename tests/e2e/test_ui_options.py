@@ -1,7 +1,8 @@
 """The Options dialog, driven from the tray menu: its controls where they
 belong, the palette beside it and following it, the colour under the pointer
-shown on her at once, Cancel undoing that, and Save storing it all, writing
-the Run value and changing her model around the same anchor point."""
+shown on her at once, Cancel undoing that, Escape ending it as its close box
+does, and Save storing it all, writing the Run value and changing her model
+around the same anchor point."""
 
 import journey
 import nopi_e2e as e2e
@@ -141,6 +142,23 @@ class Options(e2e.TestCase):
         e2e.wait_for("the dialog to close", lambda: self.s.window(dialog.hwnd) is None, 15)
         e2e.wait_for("her colour restored", lambda: self.rgb(*cloth) == before, 15)
         self.assertIsNone(self.s.ini_bytes(), "Cancel writes nothing")
+
+        with self.subTest("Escape closes an open list, then the dialog as its close box does"):
+            dialog, controls = self.open_options()
+            self.s.click(*controls[2].center)
+            e2e.wait_for("the model list open", lambda: self.s.find_window(cls="ComboLBox", visible=True), 15)
+            self.s.keys("escape")
+            e2e.wait_for("the model list closed", lambda: not self.s.find_window(cls="ComboLBox", visible=True), 15)
+            self.synced(dialog)
+            self.assertIsNotNone(self.s.window(dialog.hwnd), "the list took that Escape")
+            journey.set_check(self.s, dialog, journey.SNAP_CHECK, 1)
+            self.s.keys("escape")
+            e2e.wait_for("the dialog to close", lambda: self.s.window(dialog.hwnd) is None, 15)
+            self.assertIsNone(self.s.ini_bytes(), "Escape writes nothing")
+            dialog, controls = self.open_options()
+            self.assertEqual(controls[journey.SNAP_CHECK].check, 0, "nor keeps the box it checked")
+            self.s.click(*controls[15].center)
+            e2e.wait_for("the dialog to close", lambda: self.s.window(dialog.hwnd) is None, 15)
 
         self.s.quit_from_tray()
         self.assertEqual(nopi.wait(15), 0)
