@@ -79,7 +79,10 @@ int32_t StartUp() {
 
     SetClothTint(S.ClothColor);                                // 16
     ComposeFrame(0, 0);
-    SysShowWindow(MascotWindow);
+    // Started at logon behind a slide show or a game, she neither shows
+    // over it nor takes the keyboard from it; she comes once it is gone.
+    if (StartHidden() == 0)
+        SysShowWindow(MascotWindow);
 
     int64_t tick = SysTick();                                  // 17
     S.NextBlinkAt = TickAdd(tick, Random(3000) + 1000);

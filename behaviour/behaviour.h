@@ -30,6 +30,10 @@ int32_t DpiAtAnchor();                      // the scale of the display she stan
 
 // fullscreen.cpp
 bool FillsHerDisplay(WindowRef w);          // a game, a video or a slide show fills the display she is on
+// Once her window is open and before it is first shown: 1 when such a
+// window is in front, and she stays hidden and quiet until it is gone,
+// without taking the foreground.
+int32_t StartHidden();
 void StepFullscreen();
 
 // presence.cpp

@@ -44,8 +44,10 @@ static RectI HerDisplay() { return SysDisplayOf(SysWindowRect(SysWindowHandle(Ma
 // stands on her display. Presentation settings are the user's own word for
 // every display, a projector's above all.
 bool FillsHerDisplay(WindowRef w) {
-    // A window on another virtual desktop fills nothing the user sees.
-    if (w == 0 || Ours(w) || SysIsCloaked(w) == 1)
+    // A window on another virtual desktop fills nothing the user sees, nor
+    // does one closed, hidden or minimised, whatever the shell still says
+    // for a moment.
+    if (w == 0 || Ours(w) || SysIsCloaked(w) == 1 || SysWindowShown(w) != 1)
         return false;
     int32_t shell = SysUserNotificationState();
     if (shell == ShellPresentation)
@@ -63,6 +65,16 @@ bool FillsHerDisplay(WindowRef w) {
     return r.left <= mine.left && r.top <= mine.top && r.right >= mine.right && r.bottom >= mine.bottom;
 }
 
+int32_t StartHidden() {
+    WindowRef w = SysForegroundWindow();
+    if (!FillsHerDisplay(w))
+        return 0;
+    S.Hidden = 1;
+    S.FullscreenSeen = w;
+    S.NextFullscreenLookAt = TickAdd(SysTick(), FullscreenLookInterval);
+    return 1;
+}
+
 void StepFullscreen() {
     int64_t now = SysTick();
     bool due = TickDue(now, S.NextFullscreenLookAt);
@@ -71,16 +83,21 @@ void StepFullscreen() {
     WindowRef w;
     if (S.Snap == 1) {
         w = S.ForegroundWindow;
-        if (w == S.FullscreenSeen && !due)
+        if (w != 0 && w == S.FullscreenSeen && !due)
             return;
     } else {
         if (!due)
             return;
         w = SysForegroundWindow();
     }
-    // No window in front is the moment between two: nothing to judge.
-    if (w == 0)
-        return;
+    // No window in front is the moment between two, or a fullscreen program
+    // that ended onto an empty desktop, where nothing takes the foreground
+    // after it. Hidden, she looks again at the window she hid for.
+    if (w == 0) {
+        if (S.Hidden == 0 || !due)
+            return;
+        w = S.FullscreenSeen;
+    }
     S.FullscreenSeen = w;
     S.NextFullscreenLookAt = TickAdd(now, FullscreenLookInterval);
     bool covered = FillsHerDisplay(w);

@@ -50,6 +50,7 @@ int32_t SysWindowDpi(int32_t) { return 96; }
 int32_t SysLayoutDpi(int32_t) { return 96; }
 int32_t SysIsDesktopWindow(WindowRef) { return 0; }
 int32_t SysWindowHasCaption(WindowRef) { return 1; }
+int32_t SysWindowShown(WindowRef window) { return window != 0 ? 1 : 0; }
 WindowRef SysWindowHandle(int32_t window) {
     return window >= 0 && window < WindowCount ? Bench.handles[window] : 0;
 }

@@ -117,6 +117,9 @@ int32_t SysIsShellWindow(WindowRef window);
 int32_t SysIsCloaked(WindowRef window);
 int32_t SysIsDesktopWindow(WindowRef window);   // 1 for the shell's desktop, which fills every screen
 int32_t SysWindowHasCaption(WindowRef window);  // 1 when it has a title bar
+// 1 while the window exists, is visible and is not minimised; 0 once it has
+// been closed, hidden or minimised.
+int32_t SysWindowShown(WindowRef window);
 PointI SysWindowPos(int32_t window);            // outer left and top on the screen
 // Moves without activating and without touching the stacking order.
 void SysMoveWindow(int32_t window, int32_t left, int32_t top);

@@ -411,7 +411,10 @@ void SysCloseWindow(int32_t number) {
 void SysLayerWindow(int32_t window) {
     HWND w = RtWindow(window);
     SetWindowLongPtrA(w, GWL_EXSTYLE, GetWindowLongPtrA(w, GWL_EXSTYLE) | WS_EX_LAYERED | WS_EX_TOOLWINDOW);
-    SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // Into the band only: her window, still hidden, must not take the
+    // foreground here, from a fullscreen program least of all; the show
+    // that follows decides that.
+    SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 WindowRef SysWindowHandle(int32_t window) { return (WindowRef)RtWindow(window); }
@@ -446,6 +449,11 @@ int32_t SysIsDesktopWindow(WindowRef window) {
 int32_t SysWindowHasCaption(WindowRef window) {
     LONG style = GetWindowLongA((HWND)window, GWL_STYLE);
     return (style & WS_CAPTION) == WS_CAPTION ? 1 : 0;
+}
+
+int32_t SysWindowShown(WindowRef window) {
+    HWND h = (HWND)window;
+    return h != 0 && IsWindow(h) && IsWindowVisible(h) && !IsIconic(h) ? 1 : 0;
 }
 
 RectI SysWindowRect(WindowRef window) {

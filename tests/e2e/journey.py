@@ -550,6 +550,41 @@ def open_other_window(session, x, y, w, h, title):
     return win
 
 
+def tray_held_up(session):
+    """Another program's icon in the notification area (a one-shot
+    probe.exe's), so that Wine's tray window stands before she starts, as a
+    user's taskbar does: a window manager activates that window whenever it
+    first shows. Returns its owner's hidden Window; close_window() on it
+    takes the icon away again."""
+    session.popen(["wine", os.path.join(e2e.winesession.win_dir(), "probe.exe"), "tray"],
+                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    holder = session.wait_window(title="Probe tray", timeout=30)
+    wait_until("Wine's tray window", lambda: session.find_window(cls=e2e.TRAY_CLASS, visible=True), 15)
+    return holder
+
+
+class FullscreenProgram:
+    """A borderless window covering the monitor that holds (x, y), of
+    another program (a one-shot probe.exe of its own), in front: as a game
+    or a slide show puts one up. window is its Window. close() closes it as
+    its user does; end() ends its process, as a game that quits or crashes
+    ends, and takes the window with it: nothing is activated after it then,
+    and on a desktop without a window manager nothing is in front."""
+
+    def __init__(self, session, x=0, y=0):
+        self.s = session
+        self.p = session.popen(["wine", os.path.join(e2e.winesession.win_dir(), "probe.exe"), "fullscreen",
+                                str(x), str(y)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = session.wait_window(title="Fullscreen", visible=True, timeout=30)
+
+    def close(self):
+        self.s.close_window(self.window.hwnd)
+
+    def end(self):
+        e2e.winesession.stop_process(self.p)
+        wait_until("its window gone with it", lambda: self.s.window(self.window.hwnd) is None, 15)
+
+
 def caption_point(w, dx=0):
     """A point on a window's caption, dx right of its middle."""
     border = (w.width - w.client[0]) // 2

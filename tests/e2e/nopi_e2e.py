@@ -390,12 +390,13 @@ class NopiSession(winesession.Session):
 
     # -- Nopi --------------------------------------------------------------
 
-    def launch(self, env=None, cwd=None, exe=None):
+    def launch(self, env=None, cwd=None, exe=None, hand_back=True):
         """Starts Nopi.exe from its folder (or with `cwd` as its working
         folder), with `env` (a dict) added to the session's environment for
         this start only; returns a NopiProcess. On a busy desktop it returns
         once she is up and Notepad has the focus again (or after 15 s
-        without her)."""
+        without her), unless hand_back is False: then at once, as
+        everywhere else."""
         # What Wine says of her goes to nopi.log (NOPI_WINEDEBUG says what
         # more than its errors of a lost start).
         exe = exe or self.exe
@@ -403,7 +404,7 @@ class NopiSession(winesession.Session):
                                            cwd=cwd or os.path.dirname(exe),
                                            env=dict(self.env, **(env or {})),
                                            stdout=subprocess.DEVNULL))
-        if self.busy:
+        if self.busy and hand_back:
             try:
                 self.wait_mascot()
             except AssertionError:

@@ -210,6 +210,14 @@ int32_t SysWindowDpi(int32_t window) { return IsWindow(window) ? Fake.windowDpi[
 int32_t SysLayoutDpi(int32_t window) {
     return IsWindow(window) && Fake.layoutDpi[window] > 0 ? Fake.layoutDpi[window] : 96;
 }
+// Another program's window is shown while it has a rectangle; a test
+// closes, hides or minimises it by taking that away.
+int32_t SysWindowShown(WindowRef window) {
+    for (auto& r : Fake.rects)
+        if (r.first == window)
+            return 1;
+    return 0;
+}
 int32_t SysIsDesktopWindow(WindowRef window) { return window != 0 && window == Fake.desktop ? 1 : 0; }
 int32_t SysWindowHasCaption(WindowRef window) {
     return std::find(Fake.captioned.begin(), Fake.captioned.end(), window) != Fake.captioned.end() ? 1 : 0;

@@ -44,7 +44,7 @@ struct FakeSystem {
     int32_t visible[WindowCount];
     int32_t layered[WindowCount];     // SysLayerWindow
     WindowRef foreground;             // SysForegroundWindow
-    std::vector<std::pair<WindowRef, RectI>> rects;  // SysWindowRect of other windows
+    std::vector<std::pair<WindowRef, RectI>> rects;  // SysWindowRect of other windows; SysWindowShown while there
     std::vector<std::pair<WindowRef, RectI>> frames; // SysWindowFrame; one without has its rectangle
     std::vector<WindowRef> shellWindows;             // SysIsShellWindow
     std::vector<WindowRef> cloaked;                  // SysIsCloaked

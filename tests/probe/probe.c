@@ -55,6 +55,11 @@
  *                              whole monitor that holds (X, Y), as a game, a
  *                              video or a slide show makes it, shown and made
  *                              foreground; topmost puts it in the topmost band
+ *                              (one-shot: lives until closed, and with it the
+ *                              process, as a game's does)
+ *   tray                       an icon in the notification area, of a hidden
+ *                              window "Probe tray" (one-shot: lives until that
+ *                              window is closed, and takes its icon with it)
  *   monitors                   each monitor: rect, work, primary, dpi (as
  *                              GetDpiForMonitor answers; 0 when it can't)
  *   place HWND X Y [W H] | show HWND max|min|restore|hide|show|normal|noactivate |
@@ -66,6 +71,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 #include <tlhelp32.h>
 #include <mmsystem.h>
 #include <math.h>
@@ -802,7 +808,14 @@ static LRESULT CALLBACK testWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     if (msg == WM_DESTROY) {
-        /* One-shot `open` ends with its window. */
+        /* One-shot `open`, `fullscreen` and `tray` end with their window,
+         * and a tray icon of the window with them. */
+        NOTIFYICONDATAW icon;
+        memset(&icon, 0, sizeof icon);
+        icon.cbSize = sizeof icon;
+        icon.hWnd = h;
+        icon.uID = 1;
+        Shell_NotifyIconW(NIM_DELETE, &icon);
         PostQuitMessage(0);
         return 0;
     }
@@ -868,6 +881,28 @@ static int cmdFullscreen(long x, long y, int topmost) {
     SetForegroundWindow(win);
     UpdateWindow(win);
     pump(50);
+    puts_("{\"ok\":true,\"window\":{");
+    putWindowFields(win);
+    puts_("}}");
+    return 0;
+}
+
+static int cmdTray(void) {
+    registerTestWindow();
+    HWND win = CreateWindowExW(0, L"ProbeTestWindow", L"Probe tray", WS_OVERLAPPED, 0, 0, 100, 100, 0, 0,
+                               GetModuleHandleW(0), 0);
+    if (!win)
+        return failf("can't open a window");
+    NOTIFYICONDATAW icon;
+    memset(&icon, 0, sizeof icon);
+    icon.cbSize = sizeof icon;
+    icon.hWnd = win;
+    icon.uID = 1;
+    icon.uFlags = NIF_ICON | NIF_TIP;
+    icon.hIcon = LoadIconW(0, (LPCWSTR)IDI_APPLICATION);
+    wcscpy(icon.szTip, L"Probe");
+    if (!Shell_NotifyIconW(NIM_ADD, &icon))
+        return failf("no tray icon");
     puts_("{\"ok\":true,\"window\":{");
     putWindowFields(win);
     puts_("}}");
@@ -1066,6 +1101,7 @@ static int dispatch(int argc, char **argv) {
         return cmdFullscreen(argLong(argv[1]), argLong(argv[2]), strcmp(OPT(3, ""), "topmost") == 0);
     }
     if (strcmp(c, "monitors") == 0) return cmdMonitors();
+    if (strcmp(c, "tray") == 0) return cmdTray();
     if (strcmp(c, "place") == 0) {
         NEED(4);
         return cmdPlace(argHwnd(argv[1]), argLong(argv[2]), argLong(argv[3]), argLong(OPT(4, "0")),
@@ -1184,7 +1220,8 @@ int main(int argc, char **argv) {
         return serve();
     int rc = dispatch(argc - 1, argv + 1);
     flushAnswer();
-    if (rc == 0 && (strcmp(argv[1], "open") == 0 || strcmp(argv[1], "latemove") == 0)) {
+    if (rc == 0 && (strcmp(argv[1], "open") == 0 || strcmp(argv[1], "latemove") == 0 ||
+                    strcmp(argv[1], "fullscreen") == 0 || strcmp(argv[1], "tray") == 0)) {
         /* A one-shot window lives until it is closed. */
         MSG m;
         while (GetMessageW(&m, 0, 0, 0) > 0) {

@@ -141,6 +141,47 @@ TEST_F(Fullscreen, SheHidesAndComesBackQuietly) {
     EXPECT_GT(FakeCalls("compose"), frames) << "her frame as she is now";
 }
 
+// The window she hid for goes, and no window takes the foreground after it
+// (a game that closes onto an empty desktop): she is back within a look,
+// however it went, with snapping on or off.
+TEST_F(Fullscreen, BackWhenTheWindowSheHidForGoesAndNothingComesToTheFront) {
+    struct Case {
+        int32_t snap;
+        RectI after;   // its rectangle afterwards; an empty one: closed, hidden or minimised
+        const char* why;
+    } cases[] = {
+        {0, {0, 0, 0, 0}, "closed"},
+        {1, {0, 0, 0, 0}, "closed, snapping on"},
+        {0, {100, 100, 700, 500}, "a window again, its full-screen mode left"},
+        {1, {100, 100, 700, 500}, "the same, snapping on"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        S.Snap = c.snap;
+        S.OnTaskbar = c.snap;
+        Put(Game, RectI{0, 0, 1280, 1024});
+        FrontForALook(Game);
+        ASSERT_EQ(S.Hidden, 1) << c.why;
+        if (c.after.right > c.after.left)
+            Put(Game, c.after);
+        else
+            Fake.rects.clear();
+        FrontForALook(0);
+        EXPECT_EQ(S.Hidden, 0) << c.why;
+        EXPECT_EQ(Fake.visible[MascotWindow], 1) << c.why;
+        EXPECT_EQ(FakeCalls("showinactive 0"), 1) << c.why;
+    }
+    // While it is still there, a moment without a window in front changes
+    // nothing (SheHidesAndComesBackQuietly), and while she shows, nothing
+    // in front is not looked at.
+    SetUp();
+    FrontForALook(Editor);
+    Fake.log.clear();
+    FrontForALook(0);
+    EXPECT_EQ(FakeCalls("show"), 0);
+    EXPECT_EQ(S.Hidden, 0);
+}
+
 TEST_F(Fullscreen, LooksAFewTimesASecond) {
     struct Case {
         int32_t snap;

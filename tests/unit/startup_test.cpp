@@ -120,6 +120,44 @@ TEST_F(StartUpTest, AFileReadLateIsShownWithoutTakingTheForeground) {
     EXPECT_EQ(Fake.settingsWrites, 0) << "reading writes nothing";
 }
 
+// Started at logon while a slide show or a game fills the screen: she
+// neither shows over it nor takes the foreground from it, and greets no one
+// until it is gone; then she comes without taking the keyboard and greets a
+// second later.
+TEST_F(StartUpTest, BehindAFullscreenProgramSheStartsHiddenAndQuiet) {
+    enum : WindowRef { Show = 300 };
+    for (int32_t snap : {0, 1}) {
+        SetUp();
+        Fake.settingsExists = 1;
+        Fake.settingsFile = snap == 1 ? "Snap = 1\r\n" : "";
+        Fake.rects = {{Show, RectI{0, 0, 1280, 1024}}};
+        Fake.foreground = Show;
+        ASSERT_EQ(StartUp(), 1);
+        EXPECT_EQ(S.Hidden, 1) << snap;
+        EXPECT_EQ(FakeCalls("show 0"), 0) << snap << ": not shown over it";
+        EXPECT_EQ(FakeCalls("activate"), 0) << snap;
+        PassFor(5000);
+        EXPECT_EQ(Fake.visible[MascotWindow], 0) << snap;
+        EXPECT_TRUE(Fake.played.empty()) << snap << ": her greeting waits";
+        EXPECT_EQ(Fake.foreground, (WindowRef)Show) << snap;
+
+        // It closes onto an empty desktop: nothing in front.
+        Fake.rects.clear();
+        Fake.foreground = 0;
+        int64_t gone = Fake.tick;
+        while (S.Hidden == 1 && Fake.tick < gone + 1000)
+            PassFor(5);
+        EXPECT_LE(Fake.tick - gone, 250) << snap << ": within a look";
+        EXPECT_EQ(FakeCalls("showinactive 0"), 1) << snap << ": back without the keyboard";
+        EXPECT_EQ(FakeCalls("show 0"), 0) << snap;
+        int64_t back = Fake.tick;
+        while (Fake.played.empty() && Fake.tick < back + 3000)
+            PassFor(5);
+        EXPECT_EQ(Fake.played, std::vector<int32_t>{0}) << snap << ": the greeting by the hour";
+        EXPECT_GT(Fake.tick - back, 1000) << snap;
+    }
+}
+
 TEST_F(StartUpTest, AYearAfterAFullStopShowsWithTwoDigits) {
     Fake.version = {{"\\\\StringFileInfo\\\\000004E4\\\\ProductVersion", "V1.6.2009"}};
     ASSERT_EQ(StartUp(), 1);
