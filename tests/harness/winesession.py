@@ -68,7 +68,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
 
 # Bumped whenever the template's make-up changes, so old build trees remake it.
-TEMPLATE_VERSION = "2"
+TEMPLATE_VERSION = "3"
 
 DLL_OVERRIDES = "mscoree,mshtml=;winemenubuilder.exe=d"
 
@@ -107,13 +107,19 @@ def lost_start(text):
     of a start that Wine lost."""
     return (LOST_START.encode() if isinstance(text, bytes) else LOST_START) in text
 
-# Settings of the template prefix: no crash dialog waiting for a click that
-# never comes; sound only through ALSA, so the test's .asoundrc decides where
-# it goes; and no window manager expected. The test displays have none, and
-# with Wine's default every window with a caption is left to one: each time
-# such a window hides (Wine's own tray window, when Nopi removes her icon)
-# Wine waits two seconds for the manager's answer that never comes.
+# Settings of the template prefix: the Windows her users run (10; Wine's
+# default is 7), so that what the system says of its version, and every
+# path of Wine's that depends on it, is theirs; no crash dialog waiting for
+# a click that never comes; sound only through ALSA, so the test's
+# .asoundrc decides where it goes; and no window manager expected. The test
+# displays have none, and with Wine's default every window with a caption
+# is left to one: each time such a window hides (Wine's own tray window,
+# when Nopi removes her icon) Wine waits two seconds for the manager's
+# answer that never comes.
 TEMPLATE_REG = r"""Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\Wine]
+"Version"="win10"
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
