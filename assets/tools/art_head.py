@@ -29,10 +29,12 @@ def defs(p, eye_clip=(45, 18, 24, 9), mouth_clip=(51, 27, 14, 4)):
     ])
 
 
-def back_hair(p):
-    """The crown behind the face."""
-    d = ("M57.5,3.1 C46.4,3.1 38.8,10 38.6,19.6 C38.5,26 39.6,31 41.5,35.5 L73.5,35.5 "
-         "C75.4,31 76.5,26 76.4,19.6 C76.2,10 68.6,3.1 57.5,3.1 Z")
+def back_hair(p, crown=0.0):
+    """The crown behind the face; `crown` lowers its top, leaving the
+    picture's top row the air her outline needs."""
+    c, h = 3.1 + crown, 10 + crown / 2
+    d = ("M57.5,%.2f C46.4,%.2f 38.8,%.2f 38.6,19.6 C38.5,26 39.6,31 41.5,35.5 L73.5,35.5 "
+         "C75.4,31 76.5,26 76.4,19.6 C76.2,%.2f 68.6,%.2f 57.5,%.2f Z" % (c, c, h, h, c, c))
     return path(d, "url(#%shair)" % p, HAIR_LINE, 0.7)
 
 
@@ -134,13 +136,16 @@ FRINGE_LOCKS = [(44.0, 41.8, 21.2, 3.0, -0.4), (71.0, 73.0, 21.2, 3.0, 0.4),
                 (57.8, 57.0, 20.6, 3.0, -0.2)]
 
 
-def fringe(p):
-    base = "M38.7,21 C38.4,10.4 45.4,3.9 57.5,3.7 C69.6,3.9 76.6,10.4 76.3,21 C70,16.4 45,16.4 38.7,21 Z"
+def fringe(p, crown=0.0):
+    h = 10.4 + crown / 2
+    base = "M38.7,21 C38.4,%.2f 45.4,%.2f 57.5,%.2f C69.6,%.2f 76.6,%.2f 76.3,21 C70,16.4 45,16.4 38.7,21 Z" % (
+        h, 3.9 + crown, 3.7 + crown, 3.9 + crown, h)
     out = path(base, "url(#%shair)" % p, HAIR_LINE, 0.55)
     for lock in FRINGE_LOCKS:
         out += path(_lock(*lock), "url(#%shair)" % p, HAIR_LINE, 0.5)
     # Cover the inner ends of the lock outlines so they merge into the crown.
-    out += path("M39.7,14.5 C39.7,8.8 47,4.4 57.5,4.4 C68,4.4 75.3,8.8 75.3,14.5 C68,12.6 47,12.6 39.7,14.5 Z", "url(#%shair)" % p)
+    out += path("M39.7,14.5 C39.7,%.2f 47,%.2f 57.5,%.2f C68,%.2f 75.3,%.2f 75.3,14.5 C68,12.6 47,12.6 39.7,14.5 Z" % (
+        8.8 + crown / 2, 4.4 + crown, 4.4 + crown, 4.4 + crown, 8.8 + crown / 2), "url(#%shair)" % p)
     out += path("M45.5,9.2 C50,6.8 65,6.8 69.5,9.2", "none", HAIR_HI, 1.2, 'stroke-opacity="0.85"')
     return out
 
@@ -168,8 +173,8 @@ def bow(p):
     return out
 
 
-def head(p, eye_state=0, mouth_state=0, locks=44.0, with_back=True):
-    out = back_hair(p) if with_back else ""
+def head(p, eye_state=0, mouth_state=0, locks=44.0, with_back=True, crown=0.0):
+    out = back_hair(p, crown) if with_back else ""
     out += face(p) + eyes(p, eye_state) + mouth(p, mouth_state)
-    out += side_locks(p, locks) + fringe(p) + bow(p)
+    out += side_locks(p, locks) + fringe(p, crown) + bow(p)
     return out

@@ -13,6 +13,9 @@ import svg
 from svg import path, lin, rad
 
 W, HGT = 150, 99
+# Her crown a little lower than the head's own, so that her outline and
+# its rim stop short of the picture's top row.
+CROWN = 0.9
 SHIRT_LINE = "#202020"
 SHIRT_RIM, RIM = "#e0e0e0", 1.1
 FINGER_LINE = "#b8735e"
@@ -252,5 +255,5 @@ def layers(p, eye=0, mouth=0):
     """(below shirt, shirt, above shirt) as SVG fragments."""
     below = far_leg(p) + hands(p) + neck(p)
     above = floor_hair(p) + curtain(p) + skirt_and_near_leg(p) + cap(p)
-    above += H.head(p, eye, mouth, locks=50.0)
+    above += H.head(p, eye, mouth, locks=50.0, crown=CROWN)
     return below, shirt(p), above

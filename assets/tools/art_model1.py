@@ -13,6 +13,9 @@ from svg import path, lin, rad
 W, HGT = 158, 126
 S = 0.875                      # head scale against the kneeling model
 HEAD_T = "translate(54.5 19.5) scale(%s) translate(-57 -22.5)" % S
+# Her crown a little lower than the head's own, so that her outline and
+# its rim stop short of the picture's top row.
+CROWN = 1.6
 SHIRT_LINE = "#5a5a5a"
 SOCK, SOCK_SHADE, SOCK_LINE = "#f7f7fb", "#d4d5e2", "#8e90a6"
 SKIRT, SKIRT_SHADE, SKIRT_LINE = "#b24d62", "#8c3549", "#5e2030"
@@ -259,7 +262,7 @@ def ground(p):
 
 def layers(p, eye=0, mouth=0):
     below = back_hair(p) + legs(p) + hem_shadow(p) + floor_hand(p) + neck(p)
-    head = (H.back_hair(p) + H.face(p) + H.eyes(p, eye) + H.mouth(p, mouth)
-            + H.side_locks(p, 44.0) + H.fringe(p) + H.bow(p))
+    head = (H.back_hair(p, CROWN) + H.face(p) + H.eyes(p, eye) + H.mouth(p, mouth)
+            + H.side_locks(p, 44.0) + H.fringe(p, CROWN) + H.bow(p))
     above = lap_hand(p) + '<g transform="%s">%s</g>' % (HEAD_T, head)
     return below, shirt(p), above

@@ -47,9 +47,9 @@ CLIPS = {0: 30720, 1: 40960, 2: 45056, 4: 53248, 5: 34816, 6: 51200,
 DARK_GREY = (66, 66, 66)
 DEFAULT_CLOTH = 10843246          # the settings' default colour, 0x00BBGGRR
 # The wallpapers she must stand out from: white, a light photograph,
-# Windows 10's blue at its light end, Windows' default desktop blue and
-# black. Along her outline something within EDGE_BAND pixels of her edge
-# must reach CONTRAST against each; the outline is where her figure is at
+# Windows 10's blue at both ends, Windows' default desktop blue and black.
+# Along her outline something within EDGE_BAND pixels of her edge must
+# reach CONTRAST against each; the outline is where her figure is at
 # least SOLID opaque (her soft shadow is not part of it). A ground is a
 # colour, or a function of the place (u, v), each 0..1 across her picture,
 # so both sets of a model lie on the same part of the photograph.
@@ -84,7 +84,7 @@ def light_photo(u, v):
 
 WALLPAPERS = {"white": (255, 255, 255), "a light photo": light_photo,
               "Windows 10 blue, light end": (0, 120, 215), "the desktop blue": (58, 110, 165),
-              "black": (0, 0, 0)}
+              "Windows 10 blue, dark end": (0, 58, 107), "black": (0, 0, 0)}
 CONTRAST, EDGE_BAND, SOLID = 1.5, 1, 0.75
 # sound: (talk time in ms, lip-sync durations, open first), as the
 # program's clip table has them.

@@ -43,6 +43,16 @@ SCALES = {1: "", 2: "2x"}
 # from a blue desktop and still reads as a line on black.
 OUTLINE_WIDTH = 1.2
 OUTLINE_COLOUR = (60, 40, 54)
+# Round the dark line, a rim of pale lilac: where the wallpaper is as dark
+# as the line (the dark end of Windows 10's blue, black) the rim is her
+# edge, and where it is light the rim melts into it and the line is. Its
+# width is in the set's own pixels at either scale, so that it always lies
+# within a pixel of the line and the eye takes the two as one edge.
+RIM_WIDTH = 1.35
+RIM_COLOUR = (214, 196, 210)
+# The alpha a rim pixel may have where it is not beside the solid line:
+# enough to keep her silhouette smooth, too little to be her edge.
+RIM_SOFT = 0.7
 
 
 def _ramp(t, stops):
@@ -121,15 +131,29 @@ def build_model(n, out_dir, k=1):
     # The outline hugs the figure's outer edge only: inner edges keep the
     # drawing's own lines. The face frames never reach the outer edge.
     figure = svg.over(above[0, 0], svg.over(shirt, below))[..., 3]
-    reach = svg.reduce1(svg.dilate(figure, OUTLINE_WIDTH * k * svg.SUPER))
-    # Its outer edge is steepened in the picture's own pixels, so it ends in
-    # one soft pixel rather than two (at 2x: in one of the finer pixels).
-    reach = np.clip((reach - 0.2) / 0.6, 0, 1)
+    cover = svg.reduce1(svg.dilate(figure, OUTLINE_WIDTH * k * svg.SUPER))
+    # The line's outer edge is steepened in the picture's own pixels, so
+    # that a pixel is either mostly line or mostly rim: a pixel half of each
+    # would be a mid tone, lost on a mid-blue wallpaper.
+    reach = np.clip((cover - 0.2) / 0.3, 0, 1)
+    rim = svg.reduce1(svg.dilate(figure, (OUTLINE_WIDTH * k + RIM_WIDTH) * svg.SUPER))
+    rim = np.clip((rim - 0.2) / 0.6, 0, 1)
     ground1 = svg.reduce(ground)
+    # Only beside the solid line may the rim be solid; further out it stays
+    # soft, the shadow beneath it counted too.
+    solid = np.pad(reach >= 0.75, 1)
+    beside = np.zeros_like(solid)
+    for dy in (-1, 0, 1):
+        for dx in (-1, 0, 1):
+            beside |= np.roll(np.roll(solid, dy, 0), dx, 1)
+    shade = ground1[..., 3]
+    soft = np.clip((RIM_SOFT - shade) / np.maximum(1 - shade, 1e-9), 0, 1)
+    rim = np.where(beside[1:-1, 1:-1], rim, np.minimum(rim, soft))
 
     def compose(reach):
         line = np.concatenate([np.array(OUTLINE_COLOUR) / 255.0 * reach[..., None], reach[..., None]], axis=-1)
-        under = svg.over(line, ground1)
+        light = np.concatenate([np.array(RIM_COLOUR) / 255.0 * rim[..., None], rim[..., None]], axis=-1)
+        under = svg.over(line, svg.over(light, ground1))
         return {key: svg.over(svg.reduce(svg.over(v, base)), under) for key, v in above.items()}
 
     frames = compose(reach)

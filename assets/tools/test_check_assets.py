@@ -79,13 +79,13 @@ def _lighten(rows):
                 px[0] = px[1] = px[2] = min(255, px[0] + 40)
 
 
-def _darken(rows):
-    """The cloth's shading flattened to its darkest red: the tint can no
-    longer light the rim along the shirt."""
+def _no_rim(rows):
+    """Her light rim painted over in the dark line's colour: the outline she
+    had before, lost on a dark wallpaper."""
     for row in rows:
         for px in row:
-            if px[3]:
-                px[0] = px[1] = px[2] = 3
+            if px[3] and all(abs(a - b) <= 12 for a, b in zip(px[:3], (214, 196, 210))):
+                px[:3] = [60, 40, 54]
 
 
 def _page_with_fixed_crc(data, at, value, fmt):
@@ -170,7 +170,8 @@ CASES = [
      edit_png("model0/body.png", lambda r: _set(r, 35, 60, (0, 0, 0, 0)))),
     ("cloth over the desktop", C.rule_cloth_overlay, (0,), _cloth_over_nothing),
     ("cloth shading off centre", C.rule_cloth_shading, (0,), edit_png("model0/cloth.png", _lighten)),
-    ("shirt without its light rim", C.rule_outline_contrast, (0,), edit_png("model0/cloth.png", _darken)),
+    # Her dark shirt then meets a dark wallpaper with its dark line alone.
+    ("outline without its light rim", C.rule_outline_contrast, (0,), edit_png("model0/body.png", _no_rim)),
     ("crown touching the top edge", C.rule_headroom, (1,),
      edit_png("model1/body.png", lambda r: _set(r, 55, 0, (120, 80, 40, 200)))),
     ("eye frame with alpha", C.rule_png_format, (1, "eye0"),
