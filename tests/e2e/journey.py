@@ -342,7 +342,14 @@ def wait_palette_drawn(session, pal, timeout=20):
         seen = session.grab(pal.left, pal.top, len(PALETTE[0]), len(PALETTE))
         return all(max(abs(a - b) for a, b in zip(p, q)) <= 2
                    for rs, rp in zip(seen, PALETTE) for p, q in zip(rs, rp))
-    wait_until("the palette drawn at %d, %d" % (pal.left, pal.top), drawn, timeout, interval=0.1)
+    try:
+        wait_until("the palette drawn at %d, %d" % (pal.left, pal.top), drawn, timeout, interval=0.1)
+    except AssertionError as e:
+        # Which window stands over which, as Wine has them (topmost first)
+        # and as the X server does (xwininfo's children, bottom first).
+        order = [(w.hwnd, w.cls, w.title, w.rect) for w in session.windows(visible=True)]
+        tree = session.x_tree() if hasattr(session, "x_tree") else None
+        raise AssertionError("%s; Wine's windows, topmost first: %s; the X server's in %s" % (e, order, tree))
 
 
 def palette(session, dialog):
