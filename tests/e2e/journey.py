@@ -337,11 +337,23 @@ def wait_palette_drawn(session, pal, timeout=20):
     """Waits until the display shows the palette picture where the palette
     window now is. Until then a colour read from the screen there may be
     what the palette showed before it moved, or nothing of it at all, and
-    the dialog reads a pixel only when the pointer moves."""
+    the dialog reads a pixel only when the pointer moves.
+
+    The palette stands over the dialog's right border (its left is the
+    dialog's left + 200, the dialog's inner width). That strip is left out:
+    which of the two shows there is the system's stacking of an owned
+    window over its owner, not the palette's drawing, and under load Wine
+    has been seen to keep the palette in front in its own order while the X
+    server had the dialog in front."""
+    owner = session.window(pal.owner)
+    cut = 0
+    if owner is not None and owner.top < pal.bottom and pal.top < owner.bottom:
+        cut = max(0, min(owner.right - pal.left, len(PALETTE[0])))
+
     def drawn():
         seen = session.grab(pal.left, pal.top, len(PALETTE[0]), len(PALETTE))
         return all(max(abs(a - b) for a, b in zip(p, q)) <= 2
-                   for rs, rp in zip(seen, PALETTE) for p, q in zip(rs, rp))
+                   for rs, rp in zip(seen, PALETTE) for p, q in zip(rs[cut:], rp[cut:]))
     try:
         wait_until("the palette drawn at %d, %d" % (pal.left, pal.top), drawn, timeout, interval=0.1)
     except AssertionError as e:
