@@ -92,8 +92,8 @@ class UnderAWindowManager(e2e.TestCase):
                            "200", "200", "300", "200", "Late mover", "400"], "late-mover.log",
                           stdout=e2e.subprocess.DEVNULL)
         w = self.s.wait_window(title="Late mover", visible=True, timeout=30)
-        self.s.focus(w)
-        shown = self.s.x_shown(w)
+        # Not focused by a click, which would start a late move of its own.
+        shown = e2e.wait_for("it shown on the display", lambda: self.s.x_shown(w), 15)
         # Released long before the window asks for its move.
         self.s.click(w.center[0], w.center[1] + 40, held=0.05)
         time.sleep(1.0)

@@ -104,9 +104,14 @@ class Snapping(e2e.TestCase):
                 lambda v: v if v.zoomed else None)(self.s.window(w.hwnd)), 20)
             j.wait_mascot_at(self.s, *home)
             self.s.double_click(*j.caption_point(big, 120))
-            w = j.wait_until("the window restored", lambda: (
-                lambda v: v if not v.zoomed and (v.left, v.top) == MOVED else None)(
-                    self.s.window(w.hwnd)), 20)
+            try:
+                w = j.wait_until("the window restored", lambda: (
+                    lambda v: v if not v.zoomed and (v.left, v.top) == MOVED else None)(
+                        self.s.window(w.hwnd)), 20)
+            except AssertionError as e:
+                raise AssertionError("%s: %r, double-clicked at %s%s" % (
+                    e, self.s.window(w.hwnd), j.caption_point(big, 120),
+                    "; the display's windows are in %s" % self.s.x_tree() if self.s.wm else ""))
             her = j.wait_mascot_at(self.s, *self.seat_of(look, w))
             shots.shot("5-seated-again", j.union(w.rect, her.rect))
 
