@@ -321,3 +321,163 @@ def onset_rise(x, speech, rate=RATE):
 def stretch_levels(x, stretches, rate=RATE):
     """Speech level (dB) of each open stretch."""
     return [level(x[int(a * rate / 1000):int(b * rate / 1000)], rate) for a, b in stretches]
+
+
+# ---------------------------------------------------------------- held vowels
+STRAIGHT_ST = 0.1  # a ruler: every window within this of one straight line
+HELD_ST_PER_S = 10.0  # a held note moves no faster than this
+
+
+def straight_ms(track):
+    """The longest run (ms) of voiced windows whose pitch lies within
+    STRAIGHT_ST semitones of one nearly level straight line: a vowel held
+    as a machine holds it. A voice sways a little even on a level note; a
+    glide through a tune is no held vowel."""
+    best, run = 0.0, []
+    for t, f in zip(track.times + [None], track.pitch + [None]):
+        if f is None:
+            run = []
+            continue
+        run.append((t, semitones(f)))
+        # The longest such run ending here: drop its oldest windows until
+        # the rest fit one line.
+        while len(run) > 2 and not _held_on_a_line(run):
+            run.pop(0)
+        if len(run) > 2:
+            best = max(best, run[-1][0] - run[0][0] + WIN_MS)
+    return best
+
+
+def _line(points):
+    """Least-squares line through (t, v): (slope per unit of t, value at t)."""
+    n = len(points)
+    mt = sum(t for t, _ in points) / n
+    mv = sum(v for _, v in points) / n
+    stt = sum((t - mt) ** 2 for t, _ in points)
+    slope = sum((t - mt) * (v - mv) for t, v in points) / stt if stt else 0.0
+    return slope, lambda t: mv + slope * (t - mt)
+
+
+def _held_on_a_line(points):
+    slope, at = _line(points)
+    return abs(slope) * 1000 <= HELD_ST_PER_S and all(abs(v - at(t)) <= STRAIGHT_ST for t, v in points)
+
+
+def sway_st(track, reach=12):
+    """How far (semitones, root mean square) her pitch sways around its own
+    slow course where she holds a note: the course is the mean over the
+    125 ms around each window (which keeps the tune's rise and fall and
+    takes out a sway of 4 Hz or faster by more than half), a held note
+    one whose course moves no faster than HELD_ST_PER_S. None where no
+    note is held."""
+    st = [semitones(f) if f else None for f in track.pitch]
+    course = [None] * len(st)
+    for i in range(reach, len(st) - reach):
+        around = st[i - reach:i + reach + 1]
+        if None not in around:
+            course[i] = sum(around) / len(around)
+    dev = []
+    for i in range(1, len(st) - 1):
+        if course[i - 1] is None or course[i] is None or course[i + 1] is None:
+            continue
+        slope = (course[i + 1] - course[i - 1]) / (2 * HOP_MS) * 1000
+        if abs(slope) <= HELD_ST_PER_S:
+            dev.append((st[i] - course[i]) ** 2)
+    return math.sqrt(sum(dev) / len(dev)) if dev else None
+
+
+# ---------------------------------------------------------------- the spectrum
+def _fft(a):
+    """Discrete Fourier transform of a list whose length is a power of two."""
+    n = len(a)
+    a = [complex(v) for v in a]
+    j = 0
+    for i in range(1, n):
+        bit = n >> 1
+        while j & bit:
+            j ^= bit
+            bit >>= 1
+        j |= bit
+        if i < j:
+            a[i], a[j] = a[j], a[i]
+    size = 2
+    while size <= n:
+        half = size // 2
+        w = [complex(math.cos(2 * math.pi * k / size), -math.sin(2 * math.pi * k / size)) for k in range(half)]
+        for s in range(0, n, size):
+            for k in range(half):
+                u, v = a[s + k], a[s + k + half] * w[k]
+                a[s + k], a[s + k + half] = u + v, u - v
+        size *= 2
+    return a
+
+
+SPECTRUM_N = 1024
+
+
+def voiced_spectrum(x, track, rate=RATE, n=SPECTRUM_N):
+    """Her average power spectrum where she is voiced: Hann-windowed frames
+    of n samples centred on every other voiced window (10 ms apart), bin k
+    at k * rate / n Hz. None without voiced frames."""
+    hann = [0.5 - 0.5 * math.cos(2 * math.pi * k / n) for k in range(n)]
+    acc, count = [0.0] * (n // 2 + 1), 0
+    for i, (t, on) in enumerate(zip(track.times, track.voiced)):
+        if not on or i % 2:
+            continue
+        s = int(round((t + WIN_MS / 2) * rate / 1000)) - n // 2
+        if s < 0 or s + n > len(x):
+            continue
+        spec = _fft([v * h for v, h in zip(x[s:s + n], hann)])
+        for k in range(len(acc)):
+            acc[k] += abs(spec[k]) ** 2
+        count += 1
+    return [p / count for p in acc] if count else None
+
+
+def band_db(spectrum, lo, hi, rate=RATE, n=SPECTRUM_N):
+    """Mean power (dB) of the spectrum's bins from lo up to hi Hz."""
+    bins = [p for k, p in enumerate(spectrum) if lo <= k * rate / n < hi]
+    return db(sum(bins) / len(bins))
+
+
+DIP_BAND = (5000.0, 5500.0)
+
+
+def band_dip(x, track, band=DIP_BAND):
+    """How far (dB) the band sits under its two neighbours of the same
+    width (the mean of their levels, so a steady tilt of the spectrum
+    cancels out) in her voiced frames: a hole in her timbre, as where two
+    layers of her voice are handed over at one edge."""
+    spectrum = voiced_spectrum(x, track)
+    if spectrum is None:
+        return 0.0
+    lo, hi = band
+    w = hi - lo
+    return (band_db(spectrum, lo - w, lo) + band_db(spectrum, hi, hi + w)) / 2 - band_db(spectrum, lo, hi)
+
+
+# ---------------------------------------------------------------- a giggle
+def bursts(track, shortest_ms=20):
+    """Her voiced bursts: [(start ms, length ms, loudest level dB, median
+    pitch Hz)] of every voiced run at least shortest_ms long."""
+    out, run = [], []
+    for i, on in enumerate(track.voiced + [False]):
+        if on:
+            run.append(i)
+            continue
+        if run:
+            length = track.times[run[-1]] - track.times[run[0]] + WIN_MS
+            if length >= shortest_ms:
+                out.append((track.times[run[0]], length, max(track.levels[k] for k in run),
+                            percentile([track.pitch[k] for k in run], 0.5)))
+            run = []
+    return out
+
+
+def breath_share(track):
+    """Share of her sounding windows (not silent) that are not voiced:
+    breath, aspiration and hiss."""
+    sounding = [i for i in range(len(track.times)) if not track.silent(i)]
+    if not sounding:
+        return 0.0
+    return sum(1 for i in sounding if not track.voiced[i]) / len(sounding)
