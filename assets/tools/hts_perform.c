@@ -14,6 +14,10 @@
  *               between them), in place of the read sentence's falling
  *               phrase line; the voice's own accents stay on it
  *   -k K        how much of the voice's own accents stay (1: all of them)
+ *   -l N        a smoother vocal tract: the mel-cepstrum's coefficients past
+ *               N taper off to none at 2N (the breath layer's envelope)
+ *   -h FILE     breaths: "from to" ms spans, one a line, spoken unvoiced
+ *   -v N        voiced runs shorter than N frames are spoken unvoiced
  *   -u U        voicing threshold: 1 speaks every frame unvoiced (a whisper
  *               with the same timing and vocal tract, for breath)
  *   -g DB       volume
@@ -28,7 +32,7 @@
 
 #include <HTS_engine.h>
 
-#define MAX_KNOTS 256
+#define MAX_KNOTS 4096
 
 static int knot_count;
 static double knot_ms[MAX_KNOTS], knot_st[MAX_KNOTS];
@@ -59,6 +63,73 @@ static double contour_at(double ms)
    return knot_st[knot_count - 1];
 }
 
+/* Breath is not shaped by each narrow resonance of the vowel the way the
+ * voice is: its envelope keeps the vowel's broad shape and loses the fine
+ * peaks and troughs, the high coefficients of the mel-cepstrum. */
+static void smooth_envelope(HTS_PStream *mcp, double from)
+{
+   size_t i, m;
+   for (i = 0; i < mcp->length; i++)
+      for (m = 1; m < mcp->vector_length; m++) {
+         double t = (m - from) / from, w = m <= from ? 1.0 : t >= 1.0 ? 0.0 : 0.5 + 0.5 * cos(M_PI * t);
+         mcp->par[i][m] *= w;
+      }
+}
+
+/* Speaks the marked frames unvoiced. The pitch stream keeps rows for the
+ * voiced frames only, so the rows of the frames that stay voiced move up;
+ * they are swapped, not copied, so every row is still owned. */
+static void unvoice(HTS_PStream *lf0, size_t frames, const char *mark)
+{
+   size_t i, k = 0, w = 0;
+   for (i = 0; i < frames; i++) {
+      if (!lf0->msd_flag[i])
+         continue;
+      if (mark[i])
+         lf0->msd_flag[i] = FALSE;
+      else {
+         double *row = lf0->par[w];
+         lf0->par[w++] = lf0->par[k];
+         lf0->par[k] = row;
+      }
+      k++;
+   }
+   lf0->length = w;
+}
+
+/* A voiced run of a frame or two inside a breath is no vowel: its few
+ * pulses through a breath's wide-open envelope are heard as a click. */
+static void mark_short_voicing(const HTS_PStream *lf0, size_t frames, size_t shortest, char *mark)
+{
+   size_t i = 0, m;
+   while (i < frames) {
+      size_t run = 0;
+      while (i + run < frames && lf0->msd_flag[i + run])
+         run++;
+      if (run > 0 && run < shortest)
+         for (m = 0; m < run; m++)
+            mark[i + m] = 1;
+      i += run ? run : 1;
+   }
+}
+
+/* Frames in the "from to" ms spans of the file, one a line: breaths the
+ * line wants heard as breath, where the model would voice them. */
+static int mark_spans(const char *path, size_t frames, double frame_ms, char *mark)
+{
+   double from, to;
+   size_t i;
+   FILE *f = fopen(path, "r");
+   if (!f)
+      return 0;
+   while (fscanf(f, "%lf %lf", &from, &to) == 2)
+      for (i = 0; i < frames; i++)
+         if ((i + 0.5) * frame_ms >= from && (i + 0.5) * frame_ms < to)
+            mark[i] = 1;
+   fclose(f);
+   return 1;
+}
+
 int main(int argc, char **argv)
 {
    HTS_Engine engine;
@@ -67,7 +138,10 @@ int main(int argc, char **argv)
    FILE *out;
    HTS_PStream *lf0;
    size_t i, k;
-   double frame_ms, keep = 1.0;
+   double frame_ms, keep = 1.0, lifter = 0.0;
+   size_t shortest_voicing = 0;
+   const char *breaths = NULL;
+   char *mark;
 
    if (argc < 4 || (argc - 4) % 2) {
       fprintf(stderr, "usage: hts_perform VOICE LABELS OUT.wav [option value]...\n");
@@ -95,6 +169,12 @@ int main(int argc, char **argv)
          HTS_Engine_set_beta(&engine, v);
       else if (!strcmp(opt, "-k"))
          keep = v;
+      else if (!strcmp(opt, "-h"))
+         breaths = argv[i + 1];
+      else if (!strcmp(opt, "-v"))
+         shortest_voicing = (size_t) v;
+      else if (!strcmp(opt, "-l"))
+         lifter = v;
       else if (!strcmp(opt, "-u"))
          HTS_Engine_set_msd_threshold(&engine, 1, v);
       else if (!strcmp(opt, "-g"))
@@ -119,13 +199,27 @@ int main(int argc, char **argv)
       fprintf(stderr, "hts_perform: parameter generation failed\n");
       return 1;
    }
+   frame_ms = 1000.0 * HTS_Engine_get_fperiod(&engine) / HTS_Engine_get_sampling_frequency(&engine);
+   lf0 = &engine.pss.pstream[1];
+   mark = calloc(engine.pss.total_frame, 1);
+   if (!mark)
+      return 1;
+   if (breaths && !mark_spans(breaths, engine.pss.total_frame, frame_ms, mark)) {
+      fprintf(stderr, "hts_perform: cannot read the breaths %s\n", breaths);
+      return 1;
+   }
+   if (shortest_voicing > 1) {
+      /* Runs are judged once the breaths are out of them. */
+      unvoice(lf0, engine.pss.total_frame, mark);
+      mark_short_voicing(lf0, engine.pss.total_frame, shortest_voicing, mark);
+   }
+   unvoice(lf0, engine.pss.total_frame, mark);
+   free(mark);
    /* The contour replaces the phrase line of a read sentence: the
     * trajectory's straight-line trend over the voiced frames (the fall of
     * a statement) is taken out, its accents are kept at the weight -k
     * around it, and the line's own tune is added. The pitch stream holds
     * the voiced frames only. */
-   frame_ms = 1000.0 * HTS_Engine_get_fperiod(&engine) / HTS_Engine_get_sampling_frequency(&engine);
-   lf0 = &engine.pss.pstream[1];
    if (knot_count > 0 && lf0->length > 1) {
       double n = 0, st = 0, sv = 0, stt = 0, stv = 0, slope, mean_t;
       for (i = 0, k = 0; i < engine.pss.total_frame; i++)
@@ -146,6 +240,8 @@ int main(int argc, char **argv)
             lf0->par[k++][0] = sv / n + keep * own + contour_at((i + 0.5) * frame_ms) * log(2.0) / 12.0;
          }
    }
+   if (lifter > 0.0)
+      smooth_envelope(&engine.pss.pstream[0], lifter);
    if (!HTS_Engine_generate_sample_sequence(&engine)) {
       fprintf(stderr, "hts_perform: synthesis failed\n");
       return 1;

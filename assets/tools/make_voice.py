@@ -39,22 +39,46 @@ RATE = 44100
 VOICE = "/usr/share/festival/voices/us/cmu_us_slt_arctic_hts/hts/cmu_us_slt_arctic_hts.htsvoice"
 HTS_RATE = 32000
 
-# Her voice: the speaker's pitch (about 160 Hz) raised 5.5 semitones in the
-# model, to about 220 Hz, around which each line's tune moves; the all-pass
-# constant lowered from the voice's 0.45 to 0.40, which lifts the formants
-# by 13 % (two semitones) below 3 kHz, the shorter vocal tract of a child;
-# the pitch's global variance weighted 1.6 for livelier accents.
-HALF_TONES = 5.5
-ALPHA = 0.40
+# Her voice: the middle of her pitch (the median of each line's voiced
+# frames, around which its tune moves) at 260 Hz, a girl's and not a woman
+# pitched up; the all-pass constant lowered from the voice's 0.45 to 0.36,
+# which lifts the formants by about a fifth, the shorter vocal tract of a
+# child; the pitch's global variance weighted 1.6 for livelier accents.
+PITCH_HZ = 260.0
+# The model's pitch shift in semitones the search for her middle starts
+# from (the speaker reads at about 165 Hz).
+HALF_TONES = 8.0
+ALPHA = 0.36
 GV_PITCH = 1.6
 # How much of the voice's own accents (its pitch around the read
 # sentence's phrase line) stays under each line's tune.
 ACCENTS = 0.4
 POSTFILTER = 0.1  # a little firmer formants
-# Above this frequency a voice is more breath than buzz: the whispered
-# rendering of the same line (every frame unvoiced, same vocal tract)
-# takes over from the pulse-excited one, as in a mixed-excitation vocoder.
-BREATH_HZ = 5500.0
+# No note of hers is held on a ruler: her pitch sways slowly around the
+# tune, a swing of WOBBLE_ST semitones whose rate wanders about
+# WOBBLE_HZ, never quite the same twice (seeded per line).
+WOBBLE_ST = 0.3
+WOBBLE_HZ = 4.5
+# And under it a faint flutter, smoothed noise of this many semitones
+# (root mean square) with nothing faster than about 10 Hz in it: where the
+# tune happens to cancel the sway for a moment, the note still lives.
+FLUTTER_ST = 0.1
+FLUTTER_MS = 8
+# Above a few kHz a voice is more breath than buzz: a whispered rendering
+# of the same line (every frame unvoiced, same timing, a smoother vocal
+# tract) takes over from the pulse-excited one across this band, in
+# power, as in a mixed-excitation vocoder. Handed over at one edge, the
+# two layers would leave a hole in her timbre there.
+BREATH_BAND = (3500.0, 7500.0)
+# The breath layer's envelope: the mel-cepstrum past this order tapers off
+# (the fine peaks and troughs are the voice's, not the breath's).
+BREATH_LIFTER = 16
+# A voiced run shorter than this (in 5 ms frames) is spoken as breath: a
+# pulse or two inside an "h" clicks.
+SHORTEST_VOICING = 4
+# The whisper gets this much more silence before the line, so that its
+# noise is its own and never the voiced rendering's over again.
+BREATH_LEAD_MS = 50
 # Speech level every clip is set to (voice_measure.level), and the
 # ceiling for its highest sample before encoding.
 LEVEL_DB = -14.0
@@ -70,7 +94,8 @@ TAIL_MS = 150
 # as (ms, semitones) knots above her pitch, and how she ends: (ms, dB)
 # knots of a loudness envelope, linear in dB, silent after the last (a
 # final stop's release may follow the fade of its vowel), and how long her
-# first sound swells in (ONSET_MS unless said). Times are from
+# first sound swells in (ONSET_MS unless said; from where it comes out of
+# silence with swell_at="sound", else from the first phone). Times are from
 # the clip's start. For sounds 1, 2, 4 and 5 the phones are placed on the
 # program's lip-sync rows: the open stretches carry the voiced syllables,
 # the closed ones a closure or a consonant.
@@ -102,12 +127,12 @@ CLIPS = {
     5: dict(line="Take that!", samples=34816,
             phones="pau:5 | t:60 ey:345 k:70 | dh:50 ae:190 t:65",
             tune=[(0, -1), (60, 0), (380, 2), (500, 9), (600, 8), (720, 0)],
-            ending=[(655, 0), (720, -45), (722, 0), (782, 0), (789, -50)]),
+            ending=[(655, 0), (720, -45), (722, -4), (782, -4), (789, -50)]),
     # Yawning: up into "I'm", then a long slide down through "so sleepy".
     6: dict(line="I'm so sleepy...", samples=51200,
             phones="pau:5 | ay:210 m:70 | s:100 ow:210 | s:100 l:60 iy:150 p:60 iy:175",
             tune=[(0, 2), (150, 6), (280, 3), (400, 2), (600, -1), (800, -2), (1140, -7)],
-            ending=[(980, 0), (1140, -45)], breath_hz=2500.0),
+            ending=[(980, 0), (1140, -45)], breath=(1800.0, 4500.0)),
     7: dict(line="Time's up!", samples=32768,
             phones="pau:5 | t:65 ay:210 m:70 z:80 | ah:220 p:70",
             tune=[(0, 4), (100, 8), (250, 5), (380, 0), (450, 0), (520, 9), (600, 7), (700, -1)],
@@ -126,11 +151,16 @@ CLIPS = {
              phones="pau:5 | y:45 ey:300",
              tune=[(0, -3), (60, -3), (230, 7), (260, 7)],
              ending=[(205, 0), (275, -45)], swell_ms=100),
-    # A giggle: three voiced "hee"s with breath between, stepping down.
+    # A giggle, breathy and uneven: a long "hee" falling from high, a
+    # short softer one above it, a last one sliding down as she runs out
+    # of breath, with audible breath between. The loudness knots shape the
+    # whole laugh, and the leveller barely evens it. Breath carries all of
+    # it above 2.5 kHz and a share of it right down.
     11: dict(line="heehee!", samples=26624,
-             phones="pau:5 | hh:35 iy:70 hh:35 iy:70 hh:35 iy:90",
-             tune=[(0, 9), (110, 7), (120, 6), (225, 4), (235, 3), (340, -1)],
-             ending=[(260, 0), (340, -45)], swell_ms=70, breath_hz=2500.0),
+             phones="pau:20 | hh:20 iy:80 hh:50 iy:55 hh:40 iy:85",
+             tune=[(0, 8), (40, 8), (120, 4.5), (170, 12), (225, 9), (265, 6), (345, -4)],
+             ending=[(165, 0), (175, -3), (225, -3), (255, 0), (275, 0), (345, -45)],
+             swell_at="sound", swell_ms=60, breath=(700.0, 2500.0), aspirate=0.25, level_ratio=0.3, breaths=("hh",)),
     12: dict(line="Let's go!", samples=22528,
              phones="pau:5 | l:55 eh:85 t:40 s:70 | g:55 ow:195",
              tune=[(0, 0), (150, 2), (260, 9), (360, 9), (505, 2)],
@@ -161,21 +191,33 @@ def phone_of(context):
     return context.split("-")[1].split("+")[0]
 
 
-def timed_labels(contexts, phones):
-    """Label lines with the durations of `phones` (leading pause LEAD_MS),
-    in the synthesiser's units of 100 ns, on its 5 ms frames."""
+def timed_labels(contexts, phones, lead=LEAD_MS):
+    """Label lines with the durations of `phones` (leading pause `lead`
+    ms), in the synthesiser's units of 100 ns, on its 5 ms frames."""
     want = [(p.split(":")[0], float(p.split(":")[1])) for p in phones.split() if p != "|"]
     names = [phone_of(c) for c in contexts]
     spoken = [n for n in names if n != "pau"]
     if [n for n, _ in want[1:]] != spoken:
         raise SystemExit("phones %s do not match the synthesiser's %s" % ([n for n, _ in want[1:]], spoken))
-    durations = [LEAD_MS] + [ms for _, ms in want[1:]] + [TAIL_MS]
+    durations = [lead] + [ms for _, ms in want[1:]] + [TAIL_MS]
     lines, t = [], 0.0
     for c, ms in zip(contexts, durations):
         start = round(t / 5) * 50000
         t += ms
         lines.append("%d %d %s" % (start, round(t / 5) * 50000, c))
     return lines, want[0][1]
+
+
+def phone_spans(phones):
+    """[(phone, start ms, end ms)] on the clip's own time axis."""
+    out, t = [], 0.0
+    for p in phones.split():
+        if p == "|":
+            continue
+        name, ms = p.split(":")
+        out.append((name, t, t + float(ms)))
+        t += float(ms)
+    return out[1:]
 
 
 def stretches(line, phones, natural):
@@ -208,29 +250,77 @@ def write_wav(path, samples, rate, channels):
         w.writeframes(pcm.tobytes())
 
 
-def perform(tool, lab, contour, onset, tmp, whisper=False):
+def performance(sound, tune, n_ms):
+    """Her pitch line, in semitones about her middle, every 5 ms: the
+    line's tune, with its slow sway."""
+    rng = np.random.default_rng(sound)
+    t = np.arange(0, n_ms + 5, 5.0)
+    ms = np.array([k[0] for k in tune], dtype=float)
+    st = np.interp(t, ms, np.array([k[1] for k in tune], dtype=float))
+    # The sway's rate drifts by a fifth either way and its depth by a
+    # quarter, each slowly and out of step with the other.
+    a, b, c = rng.uniform(0, 2 * np.pi, 3)
+    rate = WOBBLE_HZ * (1 + 0.2 * np.sin(2 * np.pi * 0.9 * t / 1000 + a))
+    phase = b + 2 * np.pi * np.cumsum(rate) * 5 / 1000
+    depth = WOBBLE_ST * (1 + 0.25 * np.sin(2 * np.pi * 1.3 * t / 1000 + c))
+    flutter = ndimage.gaussian_filter1d(rng.standard_normal(len(t)), FLUTTER_MS / 5)
+    flutter *= FLUTTER_ST / np.sqrt(np.mean(flutter ** 2))
+    return list(zip(t, st + depth * np.sin(phase) + flutter))
+
+
+def perform(tool, contexts, phones, contour, half_tones, tmp, whisper=False, breaths=()):
+    """The line spoken (voiced, or whispered for breath) at 32 kHz, from the
+    clip's start on, its pitch raised half_tones in the model, and the
+    generated log pitch per 5 ms frame. The phones named in `breaths` are
+    breathed, never voiced."""
+    lead = LEAD_MS + (BREATH_LEAD_MS if whisper else 0)
+    lines, onset = timed_labels(contexts, phones, lead)
+    lab = os.path.join(tmp, "timed.lab")
+    with open(lab, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    # The clip starts `lead - onset` into the synthesis.
+    skip = lead - onset
     ct = os.path.join(tmp, "contour.txt")
     with open(ct, "w") as f:
         for ms, st in contour:
-            f.write("%g %g\n" % (ms + LEAD_MS - onset, st))
+            f.write("%g %g\n" % (ms + skip, st))
     out = os.path.join(tmp, "whisper.wav" if whisper else "voiced.wav")
     lf0 = os.path.join(tmp, "lf0.txt")
-    args = [tool, VOICE, lab, out, "-a", str(ALPHA), "-fm", str(HALF_TONES), "-jf", str(GV_PITCH), "-k", str(ACCENTS),
-            "-b", str(POSTFILTER), "-c", ct, "-of", lf0]
+    args = [tool, VOICE, lab, out, "-a", str(ALPHA), "-fm", str(half_tones), "-jf", str(GV_PITCH), "-k", str(ACCENTS),
+            "-b", str(POSTFILTER), "-c", ct, "-of", lf0, "-v", str(SHORTEST_VOICING)]
     if whisper:
-        args += ["-u", "1.0"]
+        args += ["-u", "1.0", "-l", str(BREATH_LIFTER)]
+    elif breaths:
+        spans = os.path.join(tmp, "breaths.txt")
+        with open(spans, "w") as f:
+            for name, a, b in phone_spans(phones):
+                if name in breaths:
+                    f.write("%g %g\n" % (a + skip, b + skip))
+        args += ["-h", spans]
     subprocess.run(args, check=True)
     x, rate = read_wav(out)
     assert rate == HTS_RATE
-    return x, np.loadtxt(lf0)
+    pitch = np.loadtxt(lf0)
+    return x[int(skip * HTS_RATE / 1000):], pitch[int(round(skip / 5)):], onset
 
 
-def crossover(voiced, whisper, hz):
-    """Voiced below hz, whispered above: complementary linear-phase halves."""
-    taps = signal.firwin(255, hz, fs=HTS_RATE)
-    low = signal.fftconvolve(voiced, taps)[127:127 + len(voiced)]
-    rest = whisper - signal.fftconvolve(whisper, taps)[127:127 + len(whisper)]
-    return low + rest
+def crossfade(voiced, whisper, band, aspirate=0.0):
+    """Voiced below the band, breath above it, and across it the one fading
+    into the other in power (the two are unrelated signals, so their powers
+    add): linear-phase filters whose squared gains sum to one. `aspirate`
+    is the breath's share (in amplitude) that stays below the band, for a
+    breathy voice."""
+    lo, hi = band
+    f = np.linspace(0, HTS_RATE / 2, 513)
+    s = np.clip((f - lo) / (hi - lo), 0.0, 1.0)
+    share = np.sin(np.pi / 2 * (0.5 - 0.5 * np.cos(np.pi * s)))  # breath's amplitude
+    share = aspirate + (1 - aspirate) * share
+    taps = [signal.firwin2(511, f, g, fs=HTS_RATE, window="blackman") for g in (np.sqrt(1 - share ** 2), share)]
+    n = min(len(voiced), len(whisper))
+    out = np.zeros(n)
+    for x, h in zip((voiced[:n], whisper[:n]), taps):
+        out += signal.fftconvolve(x, h)[255:255 + n]
+    return out
 
 
 def level_words(y, ratio=0.7, window_ms=60):
@@ -251,6 +341,16 @@ def level_words(y, ratio=0.7, window_ms=60):
     return y * 10 ** (change / 20)
 
 
+def swell_start(y, onset):
+    """ms where her first sound comes up out of silence (50 dB under her
+    loudest 2 ms): a line whose first phone is a breath the voice hardly
+    sounds swells in from there, not from the phone's start."""
+    n = int(0.002 * RATE)
+    power = np.convolve(y * y, np.ones(n) / n, mode="same")
+    first = np.argmax(power > power.max() * 1e-5)
+    return max(onset, first * 1000.0 / RATE - 2)
+
+
 def fade_in(onset, n, ms):
     t = (np.arange(n) * 1000.0 / RATE - onset) / ms
     return np.sin(np.pi / 2 * np.clip(t, 0.0, 1.0)) ** 2
@@ -269,20 +369,26 @@ def envelope(knots, n):
 def make_clip(sound, out_dir, tool, tmp):
     c = CLIPS[sound]
     contexts, natural = labels(c["line"], tmp)
-    lines, onset = timed_labels(contexts, c["phones"])
-    lab = os.path.join(tmp, "timed.lab")
-    with open(lab, "w") as f:
-        f.write("\n".join(lines) + "\n")
-    voiced, lf0 = perform(tool, lab, c["tune"], onset, tmp)
-    whisper, _ = perform(tool, lab, c["tune"], onset, tmp, whisper=True)
-    x = crossover(voiced, whisper, c.get("breath_hz", BREATH_HZ))
-    # The clip starts LEAD_MS - onset into the synthesis.
-    x = x[int((LEAD_MS - onset) * HTS_RATE / 1000):]
-    y = signal.resample_poly(x, 441, 320)
     n = c["samples"]
-    y = np.concatenate([y, np.zeros(max(0, n - len(y)))])[:n]
-    y = level_words(y)
-    y = y * fade_in(onset, n, c.get("swell_ms", ONSET_MS)) * envelope([(0, 0)] + c["ending"], n)
+    contour = performance(sound, c["tune"], n * 1000.0 / RATE + LEAD_MS)
+    whisper, _, _ = perform(tool, contexts, c["phones"], contour, 0.0, tmp, whisper=True)
+    # Her middle is set where it is heard: the model's pitch is moved until
+    # the clip's median pitch, measured as the checker measures it, is hers.
+    want = voice_measure.semitones(c.get("pitch_hz", PITCH_HZ))
+    half_tones = HALF_TONES
+    for _ in range(4):
+        voiced, lf0, onset = perform(tool, contexts, c["phones"], contour, half_tones, tmp,
+                                     breaths=c.get("breaths", ()))
+        x = crossfade(voiced, whisper, c.get("breath", BREATH_BAND), c.get("aspirate", 0.0))
+        y = signal.resample_poly(x, 441, 320)
+        y = np.concatenate([y, np.zeros(max(0, n - len(y)))])[:n]
+        y = level_words(y, c.get("level_ratio", 0.7))
+        y = y * fade_in(swell_start(y, onset) if c.get("swell_at") == "sound" else onset, n,
+                        c.get("swell_ms", ONSET_MS)) * envelope([(0, 0)] + c["ending"], n)
+        miss = want - voice_measure.semitones(voice_measure.median_pitch(voice_measure.Track(list(y))))
+        if abs(miss) < 0.05:
+            break
+        half_tones += miss
     gain = 10 ** ((LEVEL_DB - voice_measure.level(list(y))) / 20)
     y = y * gain
     ogg = os.path.join(out_dir, "clip%02d.ogg" % sound)
@@ -302,7 +408,7 @@ def make_clip(sound, out_dir, tool, tmp):
         os.makedirs(keep, exist_ok=True)
         write_wav(os.path.join(keep, "clip%02d.wav" % sound), y, RATE, 1)
         # The generated pitch on the clip's own time axis.
-        t = (np.arange(len(lf0)) + 0.5) * 5 - (LEAD_MS - onset)
+        t = (np.arange(len(lf0)) + 0.5) * 5
         np.savetxt(os.path.join(keep, "clip%02d.f0" % sound),
                    np.column_stack([t, np.where(lf0 > 0, np.exp(np.maximum(lf0, 0)), 0)]), fmt="%.1f")
     return y, lf0, stretches(c["line"], c["phones"], natural)
