@@ -98,6 +98,9 @@ SILENT_OPEN_MS = 60     # longest silence while her mouth is open
 FADE_MS = 40            # her last voiced sound dies away, not cut
 RISE_MS = 10            # her first sound swells in, no click
 SPREAD_ST = 6.0         # pitch, 5th to 95th percentile: a tune, not a reading
+GIRL_HZ = (240, 280)    # median pitch: a girl's, not a woman's pitched up
+STRAIGHT_MS = 150       # no held note this long on a ruler (within 0.1 st)
+BAND_DIP_DB = 3.0       # 5.0 to 5.5 kHz no deeper under its neighbours
 SYLLABLES_DB = 6.0      # no open stretch this far under the row's loudest
 LOUDNESS_DB = 2.0       # speech levels of all clips within this
 
@@ -699,6 +702,28 @@ def rule_voice_tune(root, sound):
     need(spread >= SPREAD_ST, "pitch spread %.1f semitones, want %.0f" % (spread, SPREAD_ST))
 
 
+def rule_voice_girl(root, sound):
+    f0 = V.median_pitch(heard(root, sound).track)
+    lo, hi = GIRL_HZ
+    need(f0 is not None and lo <= f0 <= hi, "median pitch %s Hz, want %d to %d" % (
+        "%.0f" % f0 if f0 else "none", lo, hi))
+
+
+def rule_voice_sway(root, sound):
+    straight = V.straight_ms(heard(root, sound).track)
+    need(straight < STRAIGHT_MS, "a note held %.0f ms within %.1f semitones of a ruler, want under %d" % (
+        straight, V.STRAIGHT_ST, STRAIGHT_MS))
+
+
+def rule_voice_band(root, sound):
+    """No hole in her timbre where the breath layer takes over."""
+    h = heard(root, sound)
+    dip = V.band_dip(h.mono, h.track)
+    lo, hi = V.DIP_BAND
+    need(dip < BAND_DIP_DB, "in voiced frames %.1f to %.1f kHz lies %.1f dB under its neighbours, want under %.0f" % (
+        lo / 1000, hi / 1000, dip, BAND_DIP_DB))
+
+
 def rule_voice_syllables(root, sound):
     """With a lip-sync row, every open stretch carries a syllable about as
     loud as the others."""
@@ -760,6 +785,9 @@ for _s in CLIPS:
         (_c, "her last voiced sound fades inside the mouth's time", rule_voice_ending, (_s,)),
         (_c, "no click at her first sound", rule_voice_onset, (_s,)),
         (_c, "a tune, not a reading", rule_voice_tune, (_s,)),
+        (_c, "a girl's pitch", rule_voice_girl, (_s,)),
+        (_c, "no held note on a ruler", rule_voice_sway, (_s,)),
+        (_c, "no hole in her timbre at 5 kHz", rule_voice_band, (_s,)),
     ]
     if CLIP_TABLE[_s][1]:
         RULES.append((_c, "syllables about even", rule_voice_syllables, (_s,)))

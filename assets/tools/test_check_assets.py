@@ -156,6 +156,42 @@ def _monotone(pcm):
     pcm[0], pcm[1] = tone, list(tone)
 
 
+def _pitched_up(pcm, factor=1.3):
+    """Played faster and padded with silence: a woman's voice pitched up,
+    formants and all."""
+    for k, ch in enumerate(pcm):
+        out = []
+        for i in range(len(ch)):
+            t = i * factor
+            j = int(t)
+            out.append(ch[j] + (t - j) * (ch[j + 1] - ch[j]) if j + 1 < len(ch) else 0.0)
+        pcm[k] = out
+
+
+def _held_on_a_ruler(pcm, start=60, end=300, hz=260.0):
+    """The vowel between start and end ms sung on one steady note at its
+    own loudness, as a machine holds it."""
+    x, n = pcm[0], _ms(10)
+    for i in range(_ms(start), _ms(end)):
+        block = x[i - i % n:i - i % n + n]
+        amp = (sum(v * v for v in block) / len(block)) ** 0.5
+        v = amp * sum(math.sin(2 * math.pi * hz * k * i / 44100) / k for k in (1, 2, 3))
+        pcm[0][i] = pcm[1][i] = v
+
+
+def _notch(pcm, hz=5250.0, gain_db=-18.0, q=5.0):
+    """A peaking filter cut deep at hz: the hole two layers of her voice
+    leave where one hands over to the other at an edge."""
+    a = 10 ** (gain_db / 40)
+    w0 = 2 * math.pi * hz / 44100
+    alpha = math.sin(w0) / (2 * q)
+    a0 = 1 + alpha / a
+    coeffs = ((1 + alpha * a) / a0, -2 * math.cos(w0) / a0, (1 - alpha * a) / a0,
+              -2 * math.cos(w0) / a0, (1 - alpha / a) / a0)
+    for k, ch in enumerate(pcm):
+        pcm[k] = C.V._biquad(C.V._biquad(ch, *coeffs), *coeffs)
+
+
 CASES = [
     # (what breaks, rule that must catch it, rule args, mutation)
     ("face hole pixel made opaque", C.rule_face_hole, (0,),
@@ -193,6 +229,9 @@ CASES = [
     ("the last word cut off", C.rule_voice_ending, (12,), plant(12, lambda p: _scale(p, 0.0, 420))),
     ("a clip cut into her speech", C.rule_voice_onset, (6,), plant(6, _cut_in)),
     ("a line on one note", C.rule_voice_tune, (10,), plant(10, _monotone)),
+    ("a woman's voice pitched up", C.rule_voice_girl, (0,), plant(0, _pitched_up)),
+    ("'Wake' held on a ruler", C.rule_voice_sway, (8,), plant(8, _held_on_a_ruler)),
+    ("a hole at 5.0 to 5.5 kHz", C.rule_voice_band, (12,), plant(12, _notch)),
     ("a syllable 12 dB down", C.rule_voice_syllables, (5,), plant(5, lambda p: _scale(p, 0.25, 0, 450))),
     ("one clip 6 dB louder", C.rule_voice_loudness, (), plant(9, lambda p: _scale(p, 2.0))),
 ]
