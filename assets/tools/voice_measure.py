@@ -363,29 +363,6 @@ def _held_on_a_line(points):
     return abs(slope) * 1000 <= HELD_ST_PER_S and all(abs(v - at(t)) <= STRAIGHT_ST for t, v in points)
 
 
-def sway_st(track, reach=12):
-    """How far (semitones, root mean square) her pitch sways around its own
-    slow course where she holds a note: the course is the mean over the
-    125 ms around each window (which keeps the tune's rise and fall and
-    takes out a sway of 4 Hz or faster by more than half), a held note
-    one whose course moves no faster than HELD_ST_PER_S. None where no
-    note is held."""
-    st = [semitones(f) if f else None for f in track.pitch]
-    course = [None] * len(st)
-    for i in range(reach, len(st) - reach):
-        around = st[i - reach:i + reach + 1]
-        if None not in around:
-            course[i] = sum(around) / len(around)
-    dev = []
-    for i in range(1, len(st) - 1):
-        if course[i - 1] is None or course[i] is None or course[i + 1] is None:
-            continue
-        slope = (course[i + 1] - course[i - 1]) / (2 * HOP_MS) * 1000
-        if abs(slope) <= HELD_ST_PER_S:
-            dev.append((st[i] - course[i]) ** 2)
-    return math.sqrt(sum(dev) / len(dev)) if dev else None
-
-
 # ---------------------------------------------------------------- the spectrum
 def _fft(a):
     """Discrete Fourier transform of a list whose length is a power of two."""

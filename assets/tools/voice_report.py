@@ -50,6 +50,10 @@ def measures(voice_dir, sound, speaker):
         "level": "%.1f" % t.speech,
         "side": "%.0f" % V.side_db(pcm) if V.side_db(pcm) > -100 else "none",
         "syllables": "%.1f" % (max(levels) - min(levels)) if levels else "-",
+        "band": "%+.1f" % V.band_dip(x, t),
+        "ruler": "%.0f" % V.straight_ms(t),
+        "breath": "%.0f" % (100 * V.breath_share(t)),
+        "bursts": ", ".join("%.0f+%.0f ms %.0f dB %.0f Hz" % (a, n, lv - t.speech, f) for a, n, lv, f in V.bursts(t)),
     }
     if speaker:
         ref_f0, ref_env = speaker[sound]
@@ -126,22 +130,41 @@ COLUMNS = [("pitch", "pitch over the speaker (st)"), ("f0", "median pitch (Hz)")
            ("silent", "longest silence, mouth open (ms)"), ("after", "sound after the mouth closes (ms)"),
            ("fade", "last voiced fade (ms)"), ("rise", "onset rise (ms)"), ("peak", "peak (dBFS)"),
            ("level", "speech level (dB)"), ("side", "channels differ (dB)"),
-           ("syllables", "open stretches' levels apart (dB)")]
+           ("syllables", "open stretches' levels apart (dB)"),
+           ("band", "5.0 to 5.5 kHz under its neighbours, voiced (dB)"),
+           ("ruler", "longest note on a ruler (ms)"),
+           ("breath", "breath in her sound (%)")]
+# The figures the voice's last round is judged by, one table of their own.
+VOICE_COLUMNS = ["f0", "spread", "envelope", "band", "ruler", "breath"]
 
 
-def main():
-    dirs = sys.argv[1:][::-1]  # before first
-    try:
-        speaker = speaker_clips()
-    except (OSError, subprocess.CalledProcessError, ImportError):
-        speaker = None
-    rows = {s: [measures(d, s, speaker) for d in dirs] for s in sorted(C.CLIPS)}
-    cols = [c for c in COLUMNS if c[0] in rows[0][0]]
+def table(rows, cols):
     print("| Clip | " + " | ".join(name for _, name in cols) + " |")
     print("|---|" + "---|" * len(cols))
     for s, got in rows.items():
         cells = [" / ".join(g[key] for g in got) for key, _ in cols]
         print("| %d \"%s\" | %s |" % (s, LINES[s], " | ".join(cells)))
+
+
+def main():
+    """voice_report.py [--voice] VOICE_DIR [BEFORE_DIR]: every column, or
+    with --voice the voice's own figures and the giggle's bursts."""
+    args = sys.argv[1:]
+    voice = "--voice" in args
+    dirs = [a for a in args if a != "--voice"][::-1]  # before first
+    try:
+        speaker = speaker_clips()
+    except (OSError, subprocess.CalledProcessError, ImportError):
+        speaker = None
+    rows = {s: [measures(d, s, speaker) for d in dirs] for s in sorted(C.CLIPS)}
+    cols = [c for c in COLUMNS if c[0] in rows[0][0] and (not voice or c[0] in VOICE_COLUMNS)]
+    if not voice:
+        cols = [c for c in cols if c[0] not in VOICE_COLUMNS[3:]]
+    table(rows, cols)
+    if voice:
+        print()
+        for d, got in zip(dirs, rows[11]):
+            print("- %s: %s" % (d, got["bursts"]))
 
 
 if __name__ == "__main__":
