@@ -31,7 +31,6 @@ def defs(p):
         lin(p + "curtain_back", 0, 10, 0, 90, [(0, H.HAIR_SHADE), (1, H.HAIR_DEEP)]),
         lin(p + "fall", 0, 14, 0, 90, [(0, H.HAIR), (0.5, H.HAIR), (1, H.HAIR_SHADE)]),
         lin(p + "cap", 0, 6, 0, 30, [(0, H.HAIR_HI), (0.5, H.HAIR), (1, H.HAIR_SHADE)]),
-        lin(p + "floorlock", 0, 84.6, 0, 91, [(0, H.HAIR), (1, H.HAIR_SHADE)]),
         lin(p + "shirt", 0, 30, 0, 86, [(0, "#9a9a9a"), (1, "#5c5c5c")]),
         lin(p + "sleeve_far", 0, 36, 0, 86, [(0, "#6e6e6e"), (1, "#3c3c3c")]),
         lin(p + "skin", 0, 44, 0, 88, [(0, H.SKIN_SHADE), (0.3, H.SKIN), (1, H.SKIN_SHADE)]),
@@ -125,19 +124,25 @@ DRAPE_LOCKS = [
     (((96.8, 22.4), (98.6, 38), (97.4, 50), (99.4, 58.4)), 4.2, 2.4, 0.5),
     (((84.4, 18), (86.2, 32), (85.8, 46), (86.6, 59.4)), 4, 2.4, 0.5),
 ]
-# The long locks from her shoulder, which reach the floor and spread.
+# The long locks from her shoulder (centre line, root width, end width),
+# cut where they meet the floor: there each ends blunt, under the strands
+# it spreads into.
 FALL_LOCKS = [
     (((75, 15.6), (80, 52), (79, 84), (100, 88.6)), 6.6, 3.6),
     (((70.6, 13.6), (74.6, 50), (73, 84), (52, 88.8)), 8.4, 4),
 ]
-# Hair lying on the floor where the long locks land, in strands that each
-# come to a point: forward towards her hands, back under her belly.
-# (centre line, root width, end width); the roots hide under the locks.
-FLOOR_STRANDS = [
-    (((61.6, 86.0), (56, 86.4), (50, 86.0), (44.8, 84.4)), 2.8, 1.5),
-    (((63.4, 87.0), (58, 89.0), (52, 90.2), (45.6, 89.6)), 2.6, 1.4),
-    (((82.6, 86.2), (90, 86.4), (98, 87.0), (105.8, 85.4)), 2.8, 1.5),
-    (((80.4, 87.4), (86, 89.4), (92, 90.8), (99.6, 90.8)), 2.6, 1.4),
+LANDING = 0.85
+# Where each long lock lands it fans out on the floor into a few thin
+# points of their own lengths: forward past her far hand, back under her
+# belly. (centre line, root width); each tapers to its point over most of
+# its length, and the roots lie inside the lock's blunt end.
+FLOOR_SPREADS = [
+    [(((90.2, 83.9), (94, 83.0), (97, 82.8), (100.2, 81.6)), 1.8),
+     (((90.8, 85.0), (96, 85.2), (101.4, 86.4), (106.6, 85.8)), 2.4),
+     (((90.2, 86.1), (93.6, 87.6), (97.4, 88.4), (102.4, 89.8)), 1.9)],
+    [(((61.8, 83.9), (58, 83.0), (55, 82.8), (51.8, 81.6)), 1.8),
+     (((61.2, 85.0), (56, 85.2), (51.4, 86.6), (45.4, 86.0)), 2.4),
+     (((61.8, 86.1), (58.4, 87.6), (54.6, 88.4), (49.8, 89.8)), 1.9)],
 ]
 
 
@@ -163,7 +168,8 @@ def curtain(p):
     # The long locks bend onto the floor, so they are shaded from top to
     # bottom rather than across.
     for ctrl, w0, w1 in FALL_LOCKS:
-        out += path(svg.ribbon(ctrl, w0, w1, tip=0.22), "url(#%sfall)" % p, H.HAIR_LINE, 0.5)
+        fallen = svg.cut(ctrl, LANDING)
+        out += path(svg.ribbon(fallen, w0, w0 + (w1 - w0) * LANDING, tip=0.0), "url(#%sfall)" % p, H.HAIR_LINE, 0.5)
         out += path(svg.centre_line(ctrl, 0.25, 0.8), "none", H.HAIR_SHADE, 0.45, 'stroke-opacity="0.6"')
         out += path(svg.centre_line(ctrl, 0.08, 0.45), "none", H.HAIR_HI, 0.8, 'stroke-opacity="0.7"')
     return "<defs>%s</defs>" % grads + out
@@ -182,12 +188,27 @@ def cap(p):
     return out
 
 
+def _spread(strands):
+    return [svg.ribbon(ctrl, w, 0.4, tip=0.85) for ctrl, w in strands]
+
+
+def floor_lines(p):
+    """The line round each spread of floor hair, drawn beneath the long
+    locks and the strands' fill: only what lies outside the bundle shows,
+    so the bundle is outlined on its outside and nowhere within."""
+    return "".join(path(d, "none", H.HAIR_LINE, 1.0) for strands in FLOOR_SPREADS for d in _spread(strands))
+
+
 def floor_hair(p):
-    """The strands spread on the floor, in the shade under her."""
+    """The strands spread on the floor, filled over the long locks' blunt
+    ends so that each lock runs on into them without a seam; a light along
+    each keeps them apart."""
     out = ""
-    for ctrl, w0, w1 in FLOOR_STRANDS:
-        out += path(svg.ribbon(ctrl, w0, w1, tip=0.6, root=0.2), "url(#%sfloorlock)" % p, H.HAIR_LINE, 0.5)
-        out += path(svg.centre_line(ctrl, 0.25, 0.7), "none", H.HAIR_HI, 0.5, 'stroke-opacity="0.6"')
+    for strands in FLOOR_SPREADS:
+        for d in _spread(strands):
+            out += path(d, "url(#%sfall)" % p)
+        for ctrl, w in strands:
+            out += path(svg.centre_line(ctrl, 0.15, 0.6), "none", H.HAIR_HI, 0.5, 'stroke-opacity="0.55"')
     return out
 
 
@@ -254,6 +275,6 @@ def ground(p):
 def layers(p, eye=0, mouth=0):
     """(below shirt, shirt, above shirt) as SVG fragments."""
     below = far_leg(p) + hands(p) + neck(p)
-    above = floor_hair(p) + curtain(p) + skirt_and_near_leg(p) + cap(p)
+    above = floor_lines(p) + curtain(p) + floor_hair(p) + skirt_and_near_leg(p) + cap(p)
     above += H.head(p, eye, mouth, locks=50.0, crown=CROWN)
     return below, shirt(p), above

@@ -164,3 +164,12 @@ def ribbon(ctrl, w0, w1, steps=32, tip=0.35, root=0.0):
 def centre_line(ctrl, t0=0.0, t1=1.0, steps=16):
     pts = [_bez(ctrl, t0 + (t1 - t0) * i / steps)[:2] for i in range(steps + 1)]
     return "M" + " L".join("%.2f,%.2f" % p for p in pts)
+
+
+def cut(p, t):
+    """The part of one cubic (four control points) from its start to t,
+    as a cubic of its own (de Casteljau)."""
+    lerp = lambda a, b: (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
+    p01, p12, p23 = lerp(p[0], p[1]), lerp(p[1], p[2]), lerp(p[2], p[3])
+    p012, p123 = lerp(p01, p12), lerp(p12, p23)
+    return (p[0], p01, p012, lerp(p012, p123))
