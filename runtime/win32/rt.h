@@ -75,6 +75,9 @@ HMODULE RtLoadSystemLibrary(const wchar_t* name);
 // to say (before Windows 8.1), the system's own.
 int32_t RtDisplayDpi(HMONITOR monitor);
 int32_t RtWindowDpi(HWND window);
+// A dpi the system gave, bounded to what that display can have
+// (DpiTheDisplayCanHave, runtime/scale.h); those two are already.
+int32_t RtDpiTheDisplayCanHave(HMONITOR monitor, int32_t dpi);
 
 // --- sounds (sound_win.cpp) ---------------------------------------------
 void RtStopSound();   // frees every sound and the device

@@ -4,6 +4,7 @@
 #include "runtime/win32/rt.h"
 
 #include "runtime/convert.h"
+#include "runtime/scale.h"
 
 int64_t SysTick() { return (int64_t)GetTickCount64(); }
 
@@ -223,6 +224,15 @@ static void* SystemEntry(const wchar_t* dll, const char* name) {
     return m != 0 ? (void*)GetProcAddress(m, name) : 0;
 }
 
+int32_t RtDpiTheDisplayCanHave(HMONITOR monitor, int32_t dpi) {
+    MONITORINFO mi;
+    mi.cbSize = sizeof mi;
+    if (monitor != 0 && GetMonitorInfoW(monitor, &mi))
+        return DpiTheDisplayCanHave(dpi, mi.rcMonitor.right - mi.rcMonitor.left, mi.rcMonitor.bottom - mi.rcMonitor.top);
+    SizeI primary = SysPrimaryDisplaySize();
+    return DpiTheDisplayCanHave(dpi, primary.w, primary.h);
+}
+
 // Windows 8.1 and later answer for each display (shcore.dll); before, the
 // one dpi of the system is every display's.
 int32_t RtDisplayDpi(HMONITOR monitor) {
@@ -233,8 +243,8 @@ int32_t RtDisplayDpi(HMONITOR monitor) {
     }
     UINT x = 0, y = 0;
     if (dpiOf != 0 && monitor != 0 && dpiOf(monitor, 0 /* MDT_EFFECTIVE_DPI */, &x, &y) == S_OK && x > 0)
-        return (int32_t)x;
-    return SystemDpi();
+        return RtDpiTheDisplayCanHave(monitor, (int32_t)x);
+    return RtDpiTheDisplayCanHave(monitor, SystemDpi());
 }
 
 // Windows 10 1607 and later answer for the window; before, its display.
@@ -243,8 +253,9 @@ int32_t RtWindowDpi(HWND window) {
         (GetDpiForWindowFn)(void*)GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");
     if (window == 0)
         return RtDisplayDpi(0);
+    HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
     UINT dpi = dpiOf != 0 ? dpiOf(window) : 0;
-    return dpi > 0 ? (int32_t)dpi : RtDisplayDpi(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
+    return dpi > 0 ? RtDpiTheDisplayCanHave(monitor, (int32_t)dpi) : RtDisplayDpi(monitor);
 }
 
 DisplayFacts SysDisplayOf(RectI r) {

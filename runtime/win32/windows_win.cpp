@@ -108,6 +108,30 @@ static void FitClient(HWND w, int32_t cw, int32_t ch, bool centred) {
     SetWindowPos(w, 0, x, y, ow, oh, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// A dialog opens on its display's work area, its caption first when it is
+// larger than that: a window whose caption lies off every screen can't be
+// moved back by hand. (One the user drags onto a display of another scale
+// goes where the system suggests, under the pointer.)
+static void KeepOnDisplay(HWND w) {
+    if ((GetWindowLongPtrA(w, GWL_STYLE) & WS_CAPTION) != WS_CAPTION)
+        return;
+    RECT r;
+    MONITORINFO mi;
+    mi.cbSize = sizeof mi;
+    if (!GetWindowRect(w, &r) || !GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi))
+        return;
+    RECT a = mi.rcWork;
+    LONG x = r.left, y = r.top;
+    if (r.right > a.right)
+        x -= r.right - a.right;
+    if (r.bottom > a.bottom)
+        y -= r.bottom - a.bottom;
+    x = x < a.left ? a.left : x;
+    y = y < a.top ? a.top : y;
+    if (x != r.left || y != r.top)
+        SetWindowPos(w, 0, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // A scaled window moved to a display of another scale: its size and its
 // controls at the new scale, where the system suggests (or where it stands).
 static void Relayout(int32_t window, int32_t dpi, const RECT* suggested) {
@@ -254,14 +278,19 @@ static LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (LOWORD(wp) != WA_INACTIVE)
             RtRaise(WindowActivated, number, 0);
         break;
-    case WM_DPICHANGED:
+    case WM_DPICHANGED: {
         // A dialog follows the display it was moved to at once; her own
         // window changes by her rule, in the loop. The system's suggestion
         // is for windows that scale as a whole, which hers does not.
+        const RECT* suggested = (const RECT*)lp;
+        HMONITOR monitor = suggested != 0 ? MonitorFromRect(suggested, MONITOR_DEFAULTTONEAREST)
+                                          : MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST);
+        int32_t dpi = RtDpiTheDisplayCanHave(monitor, LOWORD(wp));
         if (number >= 0 && W.windowDpi[number] > 0)
-            Relayout(number, (int32_t)LOWORD(wp), (const RECT*)lp);
-        RtRaise(DpiChanged, number, (int32_t)LOWORD(wp));
+            Relayout(number, dpi, suggested);
+        RtRaise(DpiChanged, number, dpi);
         return 0;
+    }
     case WM_COMMAND:
         // Escape in a dialog: the dialog keys send IDCANCEL for it, which is
         // a close request, as on every dialog of the system. IDCANCEL is
@@ -340,7 +369,13 @@ void RtStartWindows() {
     wc.hInstance = RtInstance();
     wc.hCursor = LoadCursor(0, IDC_ARROW);
     wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
-    wc.hIcon = LoadIconA(RtInstance(), MAKEINTRESOURCEA(1));
+    // Both sizes at a scale a display can have, which is the system's own
+    // (SM_CXICON, SM_CXSMICON) on every display there is. A window manager
+    // under Wine is handed their pixels whole, and icons for a scale no
+    // display has are more than it takes.
+    int32_t dpi = RtDisplayDpi(0), big = ScaleBy(32, dpi), small = ScaleBy(16, dpi);
+    wc.hIcon = (HICON)LoadImageA(RtInstance(), MAKEINTRESOURCEA(1), IMAGE_ICON, big, big, LR_DEFAULTCOLOR);
+    wc.hIconSm = (HICON)LoadImageA(RtInstance(), MAKEINTRESOURCEA(1), IMAGE_ICON, small, small, LR_DEFAULTCOLOR);
     wc.lpszClassName = WindowClassName;
     RegisterClassExA(&wc);
     W.taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
@@ -388,6 +423,8 @@ WindowRef SysOpenWindow(int32_t number, const char* title, int32_t x, int32_t y,
     W.windowDpi[number] = dpi;
     if (hwnd != 0 && dpi > 0)
         FitClient(hwnd, clientW, clientH, (flags & WindowCentred) != 0);
+    if (hwnd != 0)
+        KeepOnDisplay(hwnd);
     if (hwnd != 0 && (flags & WindowTool))
         SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return (WindowRef)hwnd;

@@ -26,8 +26,10 @@ anchor offset, face and cloth rectangles, by model number), from
 assets/tools/geometry.py, which the pictures are drawn and checked by;
 scaled() takes a length of it to a screen's scale.
 
-Other screens: SESSION_OPTIONS = {"screen": e2e.Screen(dpi=192)} gives a
-session at 200 %, e2e.Screen([(0, 0, 1280, 1024), (-1024, 0, 1024, 768)])
+Other screens: SESSION_OPTIONS = {"screen": e2e.Screen(dpi=144)} gives a
+session at 150 % (200 % needs a screen that can have it, as she bounds a
+scale by the display's size: e2e.Screen([(0, 0, 1920, 1200)], dpi=192)),
+e2e.Screen([(0, 0, 1280, 1024), (-1024, 0, 1024, 768)])
 a second monitor to the left (winesession.Screen says how, and what Wine
 does with them); monitors() lists what Wine made of it, replug() changes
 the monitors between two starts, and fullscreen() puts up a window as a

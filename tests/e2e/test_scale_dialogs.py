@@ -118,11 +118,11 @@ class At100(Dialogs, e2e.TestCase):
         nopi = self.s.launch()
         self.s.wait_mascot()
         dialog, _ = j.open_options(self.s, place=None)
-        self.s.probe.call("send", dialog.hwnd, 0x02E0, 192 << 16 | 192, 0)   # WM_DPICHANGED
-        moved = e2e.wait_for("the dialog at 200 %", lambda: (
-            lambda w: w if w.client == (400, 432) else None)(self.s.window(dialog.hwnd)), 10)
+        self.s.probe.call("send", dialog.hwnd, 0x02E0, 144 << 16 | 144, 0)   # WM_DPICHANGED
+        moved = e2e.wait_for("the dialog at 150 %", lambda: (
+            lambda w: w if w.client == (300, 324) else None)(self.s.window(dialog.hwnd)), 10)
         self.assertEqual((moved.left, moved.top), (dialog.left, dialog.top))
-        self.check_controls(moved, OPTIONS_CONTROLS, 192)
+        self.check_controls(moved, OPTIONS_CONTROLS, 144)
         j.press_and_wait_closed(self.s, moved, j.CANCEL)
         self.s.quit_from_tray()
         self.assertEqual(nopi.wait(15), 0)
@@ -135,7 +135,8 @@ class At150(Dialogs, e2e.TestCase):
 
 class At200(Dialogs, e2e.TestCase):
     DPI = 192
-    SESSION_OPTIONS = {"screen": e2e.Screen(dpi=192)}
+    # 1280 x 1024 can't have 200 %: it would leave less than 800 x 600.
+    SESSION_OPTIONS = {"screen": e2e.Screen([(0, 0, 1920, 1200)], dpi=192)}
 
 
 if __name__ == "__main__":

@@ -59,9 +59,14 @@ class At100(Her, e2e.TestCase):
 
 
 WM_DPICHANGED = 0x02E0
+WM_CLOSE = 0x0010
+WM_COMMAND = 0x0111
+MENU_COMMAND, ITEM_OPTIONS, ITEM_QUIT = 100, 4, 6   # a menu item's command is its number plus 100
 
 
 class AnotherDisplaysScale(e2e.TestCase):
+    SESSION_OPTIONS = {"screen": e2e.Screen([(0, 0, 1920, 1200)])}   # one that can have 200 %
+
     def test_she_takes_the_scale_she_is_told(self):
         """What the system tells a window that moves to a display of another
         scale (which Wine, with one scale for all, never does): with snapping
@@ -105,7 +110,8 @@ class At150(Her, e2e.TestCase):
 
 class At200(Her, e2e.TestCase):
     DPI = 192
-    SESSION_OPTIONS = {"screen": e2e.Screen(dpi=192)}
+    # 1280 x 1024 can't have 200 %: it would leave less than 800 x 600.
+    SESSION_OPTIONS = {"screen": e2e.Screen([(0, 0, 1920, 1200)], dpi=192)}
 
     def test_crisp_from_her_2x_pictures(self):
         set_desktop(self.s)
@@ -118,13 +124,67 @@ class At200(Her, e2e.TestCase):
                 self.assertEqual(nopi.wait(15), 0)
 
 
+class ScalesNoScreenHas(e2e.TestCase):
+    def test_a_scale_no_screen_has_is_bounded(self):
+        """The prefix's LogPixels at values no display's settings give: she
+        and the Options dialog take the nearest scale a 1280 x 1024 screen
+        can have, 100 % or 153 dpi (no less than 800 x 600 effective pixels),
+        and the dialog opens on the screen. (Wine draws its own menus, tray
+        and captions at the registry's value, so the items are chosen by
+        the commands they send; the dialog's frame, and with it its width,
+        is the system's. Past 500 % that frame is more than Wine's X layer
+        takes, and the dialog is looked at only up to there.)"""
+        for logpixels, dpi in ((1, 96), (480, 153), (10000, 153), (2147483647, 153)):
+            with self.subTest(logpixels=logpixels):
+                with e2e.NopiSession(name="logpixels-%d" % logpixels, screen=e2e.Screen(dpi=logpixels)) as s:
+                    nopi, her = start(s, 0)
+                    self.assertEqual((her.width, her.height), (e2e.scaled(150, dpi), e2e.scaled(99, dpi)))
+                    ax, ay = (e2e.scaled(v, dpi) for v in j.MODELS[0]["anchor_offset"])
+                    self.assertEqual((her.left, her.top), (ANCHOR[0] - ax, ANCHOR[1] - her.height + ay))
+                    about = e2e.wait_for("the About window", s.about_window, 15)
+                    if logpixels > 480:
+                        s.probe.call("post", about.hwnd, WM_COMMAND, MENU_COMMAND + ITEM_QUIT, 0)
+                        self.assertEqual(nopi.wait(15), 0)
+                        continue
+                    s.probe.call("post", about.hwnd, WM_COMMAND, MENU_COMMAND + ITEM_OPTIONS, 0)
+                    dialog = s.wait_window(cls=e2e.MASCOT_CLASS, title="Nopi Options", visible=True)
+                    self.assertEqual(dialog.client[1], e2e.scaled(216, dpi))
+                    self.assertGreaterEqual(dialog.client[0], e2e.scaled(200, dpi))
+                    self.assertGreaterEqual((dialog.left, dialog.top), (0, 0), "its caption on the screen")
+                    if dialog.height <= 1024:
+                        self.assertLessEqual(dialog.bottom, 1024)
+                    if dialog.width <= 1280:
+                        self.assertLessEqual(dialog.right, 1280)
+                    s.probe.call("post", dialog.hwnd, WM_CLOSE, 0, 0)
+                    s.wait_no_window(cls=e2e.MASCOT_CLASS, title="Nopi Options")
+                    s.probe.call("post", about.hwnd, WM_COMMAND, MENU_COMMAND + ITEM_QUIT, 0)
+                    self.assertEqual(nopi.wait(15), 0)
+
+
+class ASmallScreen(e2e.TestCase):
+    SESSION_OPTIONS = {"screen": e2e.Screen([(0, 0, 320, 200)])}
+
+    def test_a_dialog_larger_than_its_screen_opens_with_its_caption_on_it(self):
+        nopi = self.s.launch()
+        self.s.wait_mascot()
+        about = e2e.wait_for("the About window", self.s.about_window, 15)
+        self.s.probe.call("post", about.hwnd, WM_COMMAND, MENU_COMMAND + ITEM_OPTIONS, 0)
+        dialog = self.s.wait_window(cls=e2e.MASCOT_CLASS, title="Nopi Options", visible=True)
+        self.assertGreater(dialog.height, 200, "the fixture: a dialog taller than the screen")
+        self.assertEqual((dialog.left, dialog.top), (57, 0), "as far left as centred, its top on the screen")
+        self.s.probe.call("post", dialog.hwnd, WM_CLOSE, 0, 0)
+        self.s.wait_no_window(cls=e2e.MASCOT_CLASS, title="Nopi Options")
+        self.s.probe.call("post", about.hwnd, WM_COMMAND, MENU_COMMAND + ITEM_QUIT, 0)
+        self.assertEqual(nopi.wait(15), 0)
+
+
 class Screens(e2e.TestCase):
     def test_screens_for_the_docs(self):
         if not j.UPDATE:
             self.skipTest("NOPI_UPDATE_SCREENS=1 writes docs/screens/")
         crops = []
         for dpi in (96, 192):
-            with e2e.NopiSession(name="screens-%d" % dpi, screen=e2e.Screen(dpi=dpi)) as s:
+            with e2e.NopiSession(name="screens-%d" % dpi, screen=e2e.Screen([(0, 0, 1920, 1200)], dpi=dpi)) as s:
                 set_desktop(s)
                 for model in (0, 1):
                     nopi, her = start(s, model)

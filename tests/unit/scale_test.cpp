@@ -30,6 +30,36 @@ TEST(Scale, LengthsRoundToTheNearestPixel) {
         EXPECT_EQ(ScaleBy(c.length, c.dpi), c.want) << c.why;
 }
 
+// Every scale Display settings offers a display stays as the system gives
+// it; what no display can have is bounded.
+TEST(Scale, OnlyAScaleTheDisplayCanHave) {
+    struct Case {
+        int32_t dpi, w, h, want;
+        const char* why;
+    } cases[] = {
+        {96, 1280, 1024, 96, "100 % as it is"},
+        {0, 1280, 1024, 96, "a scale not read counts as 100 %"},
+        {-1, 1280, 1024, 96, "and so does 0xFFFFFFFF"},
+        {1, 1280, 1024, 96, "less than 100 % is not offered"},
+        {144, 1280, 1024, 144, "150 % on 1280 x 1024"},
+        {480, 1280, 1024, 153, "500 % on it would leave less than 800 x 600"},
+        {10000, 1280, 1024, 153, "nor more"},
+        {INT32_MAX, 1280, 1024, 153, "nor the most a number holds"},
+        {120, 1366, 768, 120, "125 % on 1366 x 768, its largest"},
+        {168, 1920, 1080, 168, "175 % on 1920 x 1080, its largest"},
+        {168, 1080, 1920, 168, "the same display turned upright"},
+        {216, 2560, 1440, 216, "225 % on 2560 x 1440"},
+        {336, 3840, 2160, 336, "350 % on 3840 x 2160, its largest"},
+        {480, 7680, 4320, 480, "500 % on 7680 x 4320"},
+        {960, 7680, 4320, 480, "and no more anywhere"},
+        {144, 800, 600, 96, "an 800 x 600 display has 100 % only"},
+        {144, 640, 480, 96, "a smaller one too"},
+        {600, 0, 0, 480, "a display not known: 500 % at most"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(DpiTheDisplayCanHave(c.dpi, c.w, c.h), c.want) << c.why;
+}
+
 TEST(Scale, PicturesComeFromTheSetAtLeastAsLarge) {
     struct Case {
         int32_t dpi, set;
