@@ -1,7 +1,7 @@
 """Model 1, "Nopi sits": a side-sit on the floor, resting on her right hip
-with both legs folded to her left: the two knees stacked to the right of
-her lap and the shins running back from them, so only the upper leg's foot
-shows, at the far right. She leans on her straight right arm, its hand flat
+with both legs folded to her left: the two knees together in front of her
+lap, the shins running back from them to her left along the floor, and the
+feet tucked back beside her hip on the floor line. She leans on her straight right arm, its hand flat
 on the floor beside her hip, and her left arm is bent, its elbow out and
 its hand in her lap. Light oversized shirt; her long hair falls down her
 back to the floor and ends there in a few locks.
@@ -32,7 +32,7 @@ def defs(p):
     mx, my = _to_head(51, 24)
     return H.defs(p, (ex, ey, 21 / S, 9 / S), (mx, my, 11 / S, 4 / S)) + "".join([
         rad(p + "shadow", 0, 0, 1, [(0, "#141428", 0.6), (0.5, "#141428", 0.38), (1, "#141428", 0)],
-            "translate(78 100.5) scale(70 8.4)"),
+            "translate(70 100.5) scale(62 8.4)"),
         lin(p + "backhair", 0, 10, 0, 100, [(0, H.HAIR_SHADE), (0.6, H.HAIR_DEEP), (1, H.HAIR_SHADE)]),
         lin(p + "falling", 0, 12, 0, 104, [(0, H.HAIR), (0.3, H.HAIR_HI), (0.55, H.HAIR), (0.9, H.HAIR_SHADE),
                                            (1, H.HAIR_DEEP)]),
@@ -40,7 +40,7 @@ def defs(p):
         lin(p + "sleeve_l", 37, 0, 49, 0, [(0, "#a8a8a8"), (0.35, "#e8e8e8"), (0.75, "#d2d2d2"), (1, "#9c9c9c")]),
         lin(p + "sleeve_r", 63, 0, 80, 0, [(0, "#9a9a9a"), (0.3, "#cfcfcf"), (0.65, "#e2e2e2"), (1, "#b0b0b0")]),
         lin(p + "thigh", 0, 76, 0, 96, [(0, H.SKIN), (1, H.SKIN_SHADE)]),
-        lin(p + "lower", 0, 94, 0, 102, [(0, "#d9997f"), (0.5, "#eeb9a2"), (1, "#e3a68e")]),
+        lin(p + "lower", 0, 94, 0, 102, [(0, "#e6aa92"), (0.5, "#f4c6b0"), (1, "#e8b09a")]),
         lin(p + "lowsock", 0, 88, 0, 101, [(0, "#9597ae"), (0.6, "#c2c4d4"), (1, "#aaacc0")]),
         lin(p + "sock", 0, 90, 0, 100, [(0, SOCK), (1, SOCK_SHADE)]),
         lin(p + "sockshin", 0, 84, 0, 100, [(0, "#ffffff"), (0.5, SOCK), (1, SOCK_SHADE)]),
@@ -52,7 +52,7 @@ def defs(p):
 
 
 def shadow(p):
-    return '<ellipse cx="78" cy="100.5" rx="70" ry="8.4" fill="url(#%sshadow)"/>' % p
+    return '<ellipse cx="70" cy="100.5" rx="62" ry="8.4" fill="url(#%sshadow)"/>' % p
 
 
 def _across(p, name, x0, x1):
@@ -100,43 +100,55 @@ def back_hair(p):
 
 
 def legs(p):
-    """Both legs folded to her left, in white knee socks. The upper leg's
-    thigh runs from under the skirt to its knee at the right of her lap, its
-    shin runs back from the knee and its foot lies beyond, toes pointing
-    away; the lower leg lies beneath, only its knee showing under the upper
-    one."""
-    lower_knee = ("M86,95.6 C91,94 97.4,94 101.6,95.6 C104.4,96.8 105.4,99.6 103.6,101.2 "
-                  "C100.6,102.6 93,102.6 87,101.8 Z")
-    lower_shin = ("M99.6,95.4 C105,92.6 112,89.2 118.6,86.4 L124,86.6 C125.2,88.6 124.6,90.8 122.6,92 "
-                  "C116.6,94.4 110.4,97.8 104.4,101.2 C105.6,98.8 104.4,96.6 99.6,95.4 Z")
-    thigh = ("M80,83.4 C86.6,83 93,84 98.6,86.2 C103.4,88.2 106.4,91.2 106,94.8 C105.6,98.2 102,99.8 97.6,99.6 "
-             "C91,99.2 86,98.4 81,97 Z")
-    shin = ("M100.4,87 C105.6,83.6 112,80 118.4,77.4 L122.6,77.8 C124,80.4 123.8,83.6 122,85.8 "
-            "C115.6,88.8 109.4,92.4 104.2,96.4 C106.6,93.2 105.4,89 100.4,87 Z")
-    foot = ("M120.6,77.4 C123.4,75.2 127,74.8 129.6,75.8 C133.4,77.2 137,79.4 139.4,81.8 "
-            "C140.8,83.2 140.4,85 138.6,85.4 C134,86.2 127.6,86.4 122.4,86 C124.2,83.4 123.6,80 120.6,77.4 Z")
-    # The lower leg lies in the upper one's shade, so the two read apart.
-    out = path(lower_shin, "url(#%slowsock)" % p, SOCK_LINE, 0.5)
+    """Both legs folded to her left, in white knee socks: the two knees
+    together in front of her lap, just out from under the skirt, the upper
+    leg's a little above the lower one's; both shins run back from them to
+    her left, along the floor, and the feet lie tucked back beside her hip,
+    soles turned up, on the floor line."""
+    # Back to front: the upper leg's shin and foot, behind the lower's.
+    # Each shin is thick at the calf and slim at the ankle; each foot turns
+    # its heel up, its sole (the grey band) towards her back.
+    upper_shin = ("M78.4,89.6 C84.6,88.2 91.4,88.2 101.6,89.6 C102.6,91 102.8,92.6 102.2,94 "
+                  "C96,94.2 86,94.6 80,95.4 Z")
+    upper_foot = ("M101.4,90.2 C101.8,88 103.8,86.6 106,86.8 C109.2,87.4 112.6,89.6 115,92 "
+                  "C116.2,93.2 115.8,94.6 114.2,94.8 C110,95.2 105.6,95 102,94.4 Z")
+    lower_shin = ("M85.4,94 C90.6,93 100,93 104.4,94.4 C105.2,96.2 105.4,98.4 104.8,100.4 "
+                  "C100,100.8 91,101.2 85.8,101.6 Z")
+    lower_foot = ("M104,95 C104.4,92.6 106.6,91 109,91.2 C112.4,91.8 116.2,94.2 118.8,96.8 "
+                  "C120.2,98.2 119.6,100.2 117.8,100.6 C113.4,101 108.4,101 104.4,100.6 Z")
+    upper_knee = ("M67.6,92.2 C69.4,89.4 73.4,88.2 77.6,88.6 C81.4,89 83,91.4 82.4,94.4 "
+                  "C81.6,97.2 78.4,98.8 74.2,98.8 C70.4,98.8 67.2,97.2 67,94.8 Z")
+    lower_knee = ("M77.4,96 C79.4,93.6 83.6,92.8 87.2,93.6 C90,94.4 91,96.8 90.2,99 "
+                  "C89.2,101 86,101.8 82.6,101.6 C79.4,101.4 77,100 77,98 Z")
+    # The skirt's back, spread on the floor under her knees.
+    out = path("M61,95.8 C66,95.2 72.6,96.4 79,98.4 L87,100.6 C80,101.8 70,102 61.4,101.4 Z",
+               SKIRT_SHADE, SKIRT_LINE, 0.5)
+    out += path(upper_shin, "url(#%slowsock)" % p, SOCK_LINE, 0.5)
+    out += path(upper_foot, "url(#%ssock)" % p, SOCK_LINE, 0.5)
+    out += path("M104.6,87.4 C108.4,87.6 111.8,89.6 114.6,92.4", "none", SOCK_SHADE, 1.0)
+    out += path(lower_shin, "url(#%ssockshin)" % p, SOCK_LINE, 0.5)
+    out += path(lower_foot, "url(#%ssock)" % p, SOCK_LINE, 0.5)
+    out += path("M107.4,91.8 C111.6,92 115.4,94.4 118.4,97.4", "none", SOCK_SHADE, 1.0)
+    # Where each heel turns up from its ankle.
+    out += path("M102,91.6 C102.6,90.4 103.4,89.6 104.4,89.2", "none", SOCK_LINE, 0.4)
+    out += path("M104.8,96.4 C105.4,95 106.2,94 107.2,93.4", "none", SOCK_LINE, 0.4)
+    out += path("M86.4,100.8 C91,100.6 99.6,100.4 104.2,100", "none", "#5e6078", 0.6)
+    # The socks' top bands just below the knees.
+    out += path("M82.8,90 C84.2,91.6 84.6,93.4 84.2,95.2", "none", SOCK_LINE, 0.45)
+    out += path("M89.6,94.6 C90.8,96.2 91,98.2 90.4,100.4", "none", SOCK_LINE, 0.45)
     out += path(lower_knee, "url(#%slower)" % p, H.SKIN_LINE, 0.5)
-    out += path("M102.2,95.6 C103.8,97.4 104,99.6 103,101.4", "none", SOCK_LINE, 0.45)
-    out += path(foot, "url(#%ssock)" % p, SOCK_LINE, 0.5)
-    # The sole, turned up and back.
-    out += path("M124.6,76.2 C129.2,76.8 134.4,79.4 138.4,83", "none", SOCK_SHADE, 0.9)
-    out += path(shin, "url(#%ssockshin)" % p, SOCK_LINE, 0.5)
-    out += path("M104.4,96.2 C109.6,92.4 115.8,88.8 122,85.8", "none", "#5e6078", 0.8)
-    # The sock's top band just below the knee.
-    out += path("M103.4,86.8 C105.6,89.4 106,92.8 105.2,96.2", "none", SOCK_LINE, 0.45)
-    out += path(thigh, "url(#%sthigh)" % p, H.SKIN_LINE, 0.5)
-    out += path("M86,84.6 C92,84.6 97,85.8 101,88", "none", SKIN_LIGHT, 1.0, 'stroke-opacity="0.85"')
-    out += path("M94,98.4 C99.6,98.6 103.4,97 105,93.4", "none", H.SKIN_SHADE, 0.8)
+    out += path(upper_knee, "url(#%sthigh)" % p, H.SKIN_LINE, 0.5)
+    # The light on each kneecap.
+    out += path("M70.4,91.8 C72.6,90.2 76,89.8 79,90.6", "none", SKIN_LIGHT, 1.0, 'stroke-opacity="0.85"')
+    out += path("M80.6,95.8 C82.6,94.8 85.4,94.6 87.6,95.4", "none", SKIN_LIGHT, 0.8, 'stroke-opacity="0.7"')
     out += skirt(p)
     return out
 
 
 # The skirt's hem, from the top of her thigh round to the floor by her
 # hand; its pleats fan out from under the shirt to these points.
-SKIRT_HEM = [(86.6, 79.6), (89.4, 84.2), (89.8, 89.4), (88, 94.2), (83.4, 97.4), (76.6, 99.2), (69.6, 99.8),
-             (62.6, 100), (55.6, 100), (48.6, 99.8), (42, 99.4), (36.4, 98.6)]
+SKIRT_HEM = [(86.6, 79.6), (89.4, 83.4), (89.6, 87.2), (86.8, 89.8), (81.6, 90.4), (76, 89.4), (70.6, 90.2),
+             (67.4, 93.8), (65.8, 98.2), (58.6, 100), (51, 100), (43.6, 99.6), (36.4, 98.6)]
 
 
 def skirt(p):
