@@ -100,8 +100,13 @@ class Snapping(e2e.TestCase):
 
         with self.subTest("a maximised window sends her home, restored it seats her again"):
             self.s.double_click(*j.caption_point(w, 120))
+            # Zoomed, and as large as the screen: under a window manager
+            # Wine marks it maximised before the manager's new size comes,
+            # and a double click on the caption of before would land in it.
+            width = self.s.screen_size()[0]
             big = j.wait_until("the window maximised", lambda: (
-                lambda v: v if v.zoomed else None)(self.s.window(w.hwnd)), 20)
+                lambda v: v if v.zoomed and v.left <= 0 and v.right >= width else None)(
+                    self.s.window(w.hwnd)), 20)
             j.wait_mascot_at(self.s, *home)
             self.s.double_click(*j.caption_point(big, 120))
             try:
