@@ -250,8 +250,11 @@ class Probe:
 
     def lost_start(self):
         """True when the probe has ended and Wine says it lost its start."""
-        if self.p.poll() is None:
-            return False
+        return self.p.poll() is not None and self.said_lost_start()
+
+    def said_lost_start(self):
+        """True when Wine said on the probe's stderr that it lost a start:
+        the probe's own, or that of a process started from it."""
         with open(self.log_path, "rb") as f:
             f.seek(self.offset)
             return winesession.lost_start(f.read())
@@ -369,17 +372,30 @@ class NopiSession(winesession.Session):
         return self
 
     def start_probe(self):
-        """The probe up and answering; started again should Wine lose its
-        start (winesession.LOST_START)."""
+        """The probe up and answering, and with it the session's Wine: its
+        server and its own processes (the desktop's explorer, services,
+        devices), which the probe's first look at the windows starts. Should
+        Wine lose the start of the probe or of one of its own processes
+        (winesession.LOST_START; theirs is said on the probe's stderr, as
+        they are started from it), this session's Wine is ended and started
+        again: without its explorer a session has no desktop, the screen
+        stays black and no window of hers ever shows."""
         for attempt in range(1, winesession.START_TRIES + 1):
             try:
-                return self.probe.call("ping", timeout=120)
+                answer = self.probe.call("ping", timeout=120)
+                self.probe.call("windows", timeout=120)
+                if not self._probe.said_lost_start():
+                    return answer
+                if attempt == winesession.START_TRIES:
+                    raise ProbeError("Wine lost the start of one of its own processes")
+                winesession.note_lost_start("one of Wine's own processes at the session's start")
             except ProbeError:
                 if attempt == winesession.START_TRIES or not self._probe.lost_start():
                     raise
                 winesession.note_lost_start("the probe")
-                self._probe.close()
-                self._probe = None
+            self._probe.close()
+            self._probe = None
+            self.end_wine()
 
     def stop(self):
         if self._probe:

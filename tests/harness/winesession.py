@@ -687,6 +687,20 @@ class Session:
             raise RuntimeError("wine %s failed (%d): %s" % (args, r.returncode, r.stderr[-2000:]))
         return r
 
+    def boot_wine(self):
+        """Starts the session's Wine (its server and its own processes: the
+        desktop's explorer, services, devices) with the probe's look at the
+        windows, and starts it again should Wine lose the start of one of
+        them: without its explorer a session has no desktop."""
+        probe = os.path.join(win_dir(), "probe.exe")
+        for attempt in range(1, START_TRIES + 1):
+            r = subprocess.run(["wine", probe, "windows"], env=self.env, cwd=self.dir,
+                               stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+            if not lost_start(r.stderr) or attempt == START_TRIES:
+                return
+            note_lost_start("Wine's own processes at the session's start")
+            self.end_wine()
+
     def start_wine(self, cmd, log_name, **kw):
         """Starts a Windows program (cmd begins with "wine") whose Wine
         messages go to log_name in the session folder, and starts it again
@@ -874,6 +888,7 @@ def main(argv):
     signal.signal(signal.SIGTERM, lambda *a: sys.exit(143))
     with Session(name=name, compositor=compositor, screen=screen, wm=wm) as s:
         exe = os.path.abspath(args[0])
+        s.boot_wine()
         for attempt in range(1, START_TRIES + 1):
             rc, printed, lost = run_forwarded(s, ["wine", exe] + args[1:])
             # A program that ran has printed something: GoogleTest's first
