@@ -4,6 +4,8 @@
 #include <shellapi.h>
 #include <string.h>
 
+#include "runtime/win32/activations.h"
+
 static struct {
     HMENU menus[MenuCount];
     int32_t trayWindow;     // window that hosts the tray icon, -1 = none
@@ -59,6 +61,7 @@ int32_t SysShowMenu(int32_t menu, int32_t ownerWindow) {
         return -1;
     POINT p;
     GetCursorPos(&p);
+    RtNoteActivation(ActivationForeground, owner);
     SetForegroundWindow(owner);
     UINT chosen = (UINT)TrackPopupMenu(m, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
                                        p.x - 1, p.y - 1, 0, owner, 0);

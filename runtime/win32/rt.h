@@ -28,6 +28,11 @@ int32_t RtWindowNumber(HWND window);  // -1 for a window that is not ours
 // Queues an event raised inside a window procedure for the poll to return.
 void RtRaise(int32_t code, int32_t source, int32_t arg);
 
+// Notes a call by which her process takes the foreground or activates a
+// window (activations.h says for whom), right before it, as the system then
+// judges whether she may: `call` is an ActivationCall, `target` the window.
+void RtNoteActivation(int32_t call, HWND target);
+
 // --- controls (controls_win.cpp) ----------------------------------------
 void RtStartControls();               // the face the dialogs were laid out for
 void RtStopControls();

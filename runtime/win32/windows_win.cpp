@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/scale.h"
+#include "runtime/win32/activations.h"
 
 static const char WindowClassName[] = "NopiWindow";
 
@@ -34,11 +35,59 @@ static struct {
     UINT taskbarCreated;    // the shell's message after it restarts
     void (*sessionEnd)();   // what runs as the session ends
     int32_t sessionEnded;   // 1 once it has run
+    // 1 from the poll that hands out a press of the user's on her or on her
+    // tray icon to the next poll: that pass answers the press.
+    int32_t answeringPress;
+    int32_t herWindowShown; // 1 once her own window has been shown
+    DWORD inputTakenAt;     // GetTickCount when the poll last took a press, a release or a key; 0 = none
 } W;
 
 void SysOnSessionEnd(void (*lastTry)()) { W.sessionEnd = lastTry; }
 
 HINSTANCE RtInstance() { return GetModuleHandleW(0); }
+
+// How long a press, a release or a key that she took counts as the user's
+// last input, for the record: a user does not act elsewhere that soon.
+constexpr DWORD InputStaysLastMs = 3000;
+
+// The harness's record, opened at the first call that it notes; none on a
+// user's machine.
+static ActivationRecord* ActivationsKept() {
+    static ActivationRecord* kept = 0;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        if (HANDLE m = OpenFileMappingW(FILE_MAP_WRITE, FALSE, ActivationRecordName))
+            kept = (ActivationRecord*)MapViewOfFile(m, FILE_MAP_WRITE, 0, 0, sizeof(ActivationRecord));
+    }
+    return kept;
+}
+
+void RtNoteActivation(int32_t call, HWND target) {
+    int32_t window = RtWindowNumber(target);
+    bool first = call == ActivationShow && window == MascotWindow && W.herWindowShown == 0;
+    if (call == ActivationShow && window == MascotWindow)
+        W.herWindowShown = 1;
+    ActivationRecord* r = ActivationsKept();
+    if (r == 0)
+        return;
+    HWND front = GetForegroundWindow();
+    DWORD process = 0;
+    if (front != 0)
+        GetWindowThreadProcessId(front, &process);
+    LONG at = InterlockedIncrement(&r->count) - 1;
+    if (at < 0 || at >= ActivationRecordEntries)
+        return;
+    // The user's last input was hers while her own press, release or key is
+    // the latest: moments ago. The system's last-input time can't say it
+    // under Wine, which counts as input the pointer's crossing into a
+    // window that has just been shown under it.
+    bool input = W.inputTakenAt != 0 && GetTickCount() - W.inputTakenAt <= InputStaysLastMs;
+    ActivationEntry e = {GetCurrentProcessId(), GetTickCount(), call, window,
+                         front == 0 || process == GetCurrentProcessId() ? 1 : 0, W.answeringPress, input ? 1 : 0,
+                         first ? 1 : 0};
+    r->entries[at] = e;
+}
 
 void RtRaise(int32_t code, int32_t source, int32_t arg) {
     if (W.polledDepth != 0 && W.procDepth == W.polledDepth)
@@ -513,19 +562,25 @@ void SysMoveSizeWindow(int32_t window, int32_t left, int32_t top, int32_t w, int
     SetWindowPos(RtWindow(window), 0, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void SysShowWindow(int32_t window) { ShowWindow(RtWindow(window), SW_SHOW); }
+void SysShowWindow(int32_t window) {
+    RtNoteActivation(ActivationShow, RtWindow(window));
+    ShowWindow(RtWindow(window), SW_SHOW);
+}
 
 void SysShowWindowInactive(int32_t window) { ShowWindow(RtWindow(window), SW_SHOWNA); }
 
 void SysHideWindow(int32_t window) { ShowWindow(RtWindow(window), SW_HIDE); }
 
-void SysActivateWindow(int32_t window) { SetForegroundWindow(RtWindow(window)); }
+void SysActivateWindow(int32_t window) {
+    RtNoteActivation(ActivationForeground, RtWindow(window));
+    SetForegroundWindow(RtWindow(window));
+}
 
 // A message taken from the queue is never lost. The events raised while it
 // was taken or handled (a press on her activates her first) go before it,
 // and it follows them on a later poll, with its own number unless its own
 // handling turned it into an event of ours.
-int32_t SysPollEvent(int32_t* source, int32_t* arg, int32_t* inputTime) {
+static int32_t PollEvent(int32_t* source, int32_t* arg, int32_t* inputTime) {
     *source = 0;
     *arg = 0;
     *inputTime = 0;
@@ -535,6 +590,14 @@ int32_t SysPollEvent(int32_t* source, int32_t* arg, int32_t* inputTime) {
             return 0;
         W.polled = &msg;
         W.polledRaised = 0;
+        // A press, a release or a key: input that the system gave her. The
+        // record alone needs it.
+        if (ActivationsKept() != 0 && ((msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
+                                       (msg.message >= WM_LBUTTONDOWN && msg.message <= WM_MOUSELAST) ||
+                                       (msg.message >= WM_NCLBUTTONDOWN && msg.message <= WM_NCXBUTTONDBLCLK))) {
+            W.inputTakenAt = GetTickCount();
+            W.inputTakenAt += W.inputTakenAt == 0;
+        }
         // Tab, Enter and Escape work in the dialogs as in any dialog of the
         // system.
         HWND dialog = msg.hwnd != 0 ? GetAncestor(msg.hwnd, GA_ROOT) : 0;
@@ -562,6 +625,13 @@ int32_t SysPollEvent(int32_t* source, int32_t* arg, int32_t* inputTime) {
     *arg = e.arg;
     *inputTime = (int32_t)e.time;
     return e.code;
+}
+
+int32_t SysPollEvent(int32_t* source, int32_t* arg, int32_t* inputTime) {
+    int32_t code = PollEvent(source, arg, inputTime);
+    W.answeringPress = ((code == LeftButtonDown || code == RightButtonDown) && *source == MascotWindow) ||
+                       (code == TrayClicked && (*arg == 0 || *arg == 1));
+    return code;
 }
 
 // Asking the queue's own key state as well would cost every idle pass a
@@ -682,6 +752,8 @@ void SysReturnKeyboard() {
     HWND owner = W.keyboardOwner;
     W.keyboardOwner = 0;
     if (owner != 0 && GetForegroundWindow() == RtWindow(MascotWindow) && IsWindow(owner) &&
-        IsWindowVisible(owner) && !Cloaked(owner))
+        IsWindowVisible(owner) && !Cloaked(owner)) {
+        RtNoteActivation(ActivationForeground, owner);
         SetForegroundWindow(owner);
+    }
 }

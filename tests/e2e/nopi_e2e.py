@@ -42,6 +42,12 @@ back to Notepad with a click, so that she is not the active window when
 the test begins. The mouse then moves through XTest (xinput.py), which the
 window manager sees too; keys still go through the probe.
 
+Every session is as strict about the foreground as Windows, which Wine is
+not: the prefix reports Windows 10, and each call by which Nopi takes the
+foreground or activates a window is recorded (runtime/win32/activations.h,
+through the probe); a test that passed fails when one of them is a call
+Windows would refuse her (foreign_activations() says which are allowed).
+
 Under openbox, as measured on this machine: Wine lets the manager manage
 every window with a caption and every window once it has been active, she
 included (her start activates her), so her drag is the manager's move
@@ -130,6 +136,10 @@ BUSY_NOTEPAD = (860, 640, 400, 300)
 # Two presses on the tray icon closer together than this (Windows' default
 # of 500 ms, and some slack) are a double click.
 DOUBLE_CLICK_TIME = 0.6
+
+
+# The calls runtime/win32/activations.h names.
+ACTIVATION_CALLS = {1: "show", 2: "foreground"}
 
 
 class ProbeError(RuntimeError):
@@ -399,12 +409,60 @@ class NopiSession(winesession.Session):
 
     def stop(self):
         if self._probe:
+            # Her record is the probe's: read while it still answers.
+            try:
+                self.activation_faults = self.foreign_activations()
+            except (ProbeError, OSError, ValueError):
+                pass
             self._probe.close()
             self._probe = None
         if self._pointer:
             self._pointer.close()
             self._pointer = None
         super().stop()
+
+    def __exit__(self, *exc):
+        super().__exit__(*exc)
+        if exc[0] is None:
+            self.check_activations()
+        return False
+
+    # -- the foreground, as strictly as Windows keeps it ----------------------
+
+    def activations(self):
+        """Every call by which a Nopi process of the session took the
+        foreground or activated a window, oldest first: dicts of process,
+        tick, call ("show" or "foreground"), window (her window's number,
+        -1 for another program's), front, answering, input and first
+        (runtime/win32/activations.h)."""
+        a = self.probe.call("activations")
+        entries = a["entries"]
+        for e in entries:
+            e["call"] = ACTIVATION_CALLS.get(e["call"], e["call"])
+        if a["count"] > len(entries):
+            entries.append({"call": "lost", "count": a["count"] - len(entries)})
+        return entries
+
+    def foreign_activations(self):
+        """Those that Windows would refuse her: it lets a process set the
+        foreground only while that process is the foreground process, was
+        started by it, received the last input event, or while no window
+        is in front (SetForegroundWindow on Microsoft Learn). Wine lets any
+        process. Hers are allowed at her window's first show at start-up, as
+        the design has it (the user, or the shell at logon, started her),
+        while her process holds the foreground or none does, while the last
+        input was hers (a click on a dialog's button that closes it), and on
+        the pass that answers a press of the user's on her or her tray icon
+        (for which the shell lets the icon's program take it)."""
+        return [e for e in self.activations()
+                if e["call"] == "lost" or not (e["first"] or e["front"] or e["input"] or e["answering"])]
+
+    def check_activations(self):
+        """AssertionError when she took the foreground in a way Windows
+        would refuse (read when the session stopped)."""
+        faults = getattr(self, "activation_faults", None)
+        if faults:
+            raise AssertionError("she took the foreground as Windows would not let her: %r" % faults)
 
     # -- Nopi --------------------------------------------------------------
 
@@ -967,6 +1025,11 @@ class TestCase(unittest.TestCase):
                 pass
             winesession.log("kept the failed test's files in %s" % self.s.dir)
         self.s.stop()
+        # Every test runs on a desktop as strict about the foreground as
+        # Windows: one that passed fails for a foreground Windows would
+        # have refused her.
+        if not self._failed():
+            self.s.check_activations()
 
 
 def main():

@@ -82,6 +82,7 @@
 #include <wchar.h>
 
 #include "probe_shared.h"
+#include "../../runtime/win32/activations.h"
 
 /* ---- output: a growing buffer of UTF-8 JSON ----------------------------- */
 
@@ -787,6 +788,35 @@ static int cmdIdle(void) {
     return 0;
 }
 
+/* Her record of the calls by which she took the foreground or activated a
+ * window (runtime/win32/activations.h): the probe makes the block at its
+ * start, before she runs, and holds it for the session, so that it outlives
+ * every start of hers. */
+static ActivationRecord *activations;
+
+static void keepActivations(void) {
+    HANDLE m = CreateFileMappingW(INVALID_HANDLE_VALUE, 0, PAGE_READWRITE, 0, sizeof(ActivationRecord),
+                                  ActivationRecordName);
+    if (m)
+        activations = (ActivationRecord *)MapViewOfFile(m, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(ActivationRecord));
+}
+
+static int cmdActivations(void) {
+    if (!activations)
+        return failf("no activation record");
+    LONG n = activations->count;
+    putf("{\"ok\":true,\"count\":%ld,\"entries\":[", (long)n);
+    for (LONG i = 0; i < n && i < ActivationRecordEntries; i++) {
+        const ActivationEntry *e = &activations->entries[i];
+        putf("%s{\"process\":%lu,\"tick\":%lu,\"call\":%ld,\"window\":%ld,\"front\":%ld,"
+             "\"answering\":%ld,\"input\":%ld,\"first\":%ld}", i ? "," : "", (unsigned long)e->process,
+             (unsigned long)e->tick, (long)e->call, (long)e->window, (long)e->front, (long)e->answering,
+             (long)e->input, (long)e->first);
+    }
+    puts_("]}");
+    return 0;
+}
+
 static int cmdForeground(void) {
     puts_("{\"ok\":true,");
     putHwnd("hwnd", GetForegroundWindow());
@@ -1087,6 +1117,7 @@ static int dispatch(int argc, char **argv) {
     if (strcmp(c, "screen") == 0) return cmdScreen();
     if (strcmp(c, "idle") == 0) return cmdIdle();
     if (strcmp(c, "foreground") == 0) return cmdForeground();
+    if (strcmp(c, "activations") == 0) return cmdActivations();
     if (strcmp(c, "open") == 0) {
         NEED(5);
         return cmdOpen(argLong(argv[1]), argLong(argv[2]), argLong(argv[3]), argLong(argv[4]), OPT(5, 0));
@@ -1167,6 +1198,7 @@ static DWORD WINAPI readerThread(void *p) {
 }
 
 static int serve(void) {
+    keepActivations();
     lineReady = CreateEventW(0, FALSE, FALSE, 0);
     lineTaken = CreateEventW(0, FALSE, FALSE, 0);
     CreateThread(0, 0, readerThread, 0, 0, 0);
