@@ -222,8 +222,12 @@ int32_t SysIsDesktopWindow(WindowRef window) { return window != 0 && window == F
 int32_t SysWindowHasCaption(WindowRef window) {
     return std::find(Fake.captioned.begin(), Fake.captioned.end(), window) != Fake.captioned.end() ? 1 : 0;
 }
+// A normal show activates the window, as the foreground does, unless the
+// system refuses her the foreground.
 void SysShowWindow(int32_t window) {
     Fake.visible[window] = 1;
+    if (Fake.foregroundRefused == 0)
+        Fake.foreground = Fake.handles[window];
     Log("show " + N(window));
 }
 void SysShowWindowInactive(int32_t window) {
@@ -235,7 +239,8 @@ void SysHideWindow(int32_t window) {
     Log("hide " + N(window));
 }
 void SysActivateWindow(int32_t window) {
-    Fake.foreground = Fake.handles[window];
+    if (Fake.foregroundRefused == 0)
+        Fake.foreground = Fake.handles[window];
     Log("activate " + N(window));
 }
 

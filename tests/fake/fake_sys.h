@@ -43,7 +43,10 @@ struct FakeSystem {
     SizeI windowSize[WindowCount];
     int32_t visible[WindowCount];
     int32_t layered[WindowCount];     // SysLayerWindow
-    WindowRef foreground;             // SysForegroundWindow
+    WindowRef foreground;             // SysForegroundWindow; a show or an activation of ours takes it
+    // 1: Windows' rule refuses her the foreground (the user is busy in
+    // another program's window): a show or an activation leaves it as it is.
+    int32_t foregroundRefused;
     std::vector<std::pair<WindowRef, RectI>> rects;  // SysWindowRect of other windows; SysWindowShown while there
     std::vector<std::pair<WindowRef, RectI>> frames; // SysWindowFrame; one without has its rectangle
     std::vector<WindowRef> shellWindows;             // SysIsShellWindow

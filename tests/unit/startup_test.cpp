@@ -246,3 +246,36 @@ TEST_F(StartUpTest, TheTrayIconIsTriedAgainUntilTheShellTakesIt) {
     EXPECT_EQ(FakeCalls("trayicon"), before + 2);
     EXPECT_EQ(Fake.trayShown, 1);
 }
+
+// Her first show activates her, as the design has it, where Windows lets it:
+// started at logon while the user already types in another program's
+// window, she is refused the foreground (Windows lets a process take it only
+// while it is the foreground process, was started by it or had the last
+// input). The window in front is then the user's, and with snapping on she
+// sits on it at once.
+TEST_F(StartUpTest, HerFirstShowIsRefusedTheForegroundWhileTheUserWorksElsewhere) {
+    enum : WindowRef { Editor = 300 };
+    struct Case {
+        int32_t refused;
+        WindowRef front;
+        int32_t onTaskbar, x, y;
+        const char* why;
+    } cases[] = {
+        {0, 100, 1, 598, 912, "her show takes the foreground: she herself in front, at home"},
+        {1, Editor, 0, 93, 218, "refused: the user's window stays in front, and she sits on it"},
+    };
+    for (auto& c : cases) {
+        FakeReset();
+        Fake.settingsExists = 1;
+        Fake.settingsFile = "Snap = 1\r\nWinX = 600\r\nWinY = 1000\r\n";
+        Fake.foreground = Editor;
+        Fake.rects = {{Editor, RectI{100, 300, 500, 600}}};
+        Fake.foregroundRefused = c.refused;
+        ASSERT_EQ(StartUp(), 1) << c.why;
+        PassFor(200);
+        EXPECT_EQ(Fake.foreground, c.front) << c.why;
+        EXPECT_EQ(S.OnTaskbar, c.onTaskbar) << c.why;
+        EXPECT_EQ(Fake.windowPos[MascotWindow].x, c.x) << c.why;
+        EXPECT_EQ(Fake.windowPos[MascotWindow].y, c.y) << c.why;
+    }
+}
