@@ -28,6 +28,7 @@ void RunPass() {
     StepMascotMenu();              // her short menu while the secondary button is held
     DispatchEvent();               // the event taken at the top of the pass
     StepDragEnd();                 // a drag the window manager ended late, saved where it ended
+    StepPlaceWatch();              // just shown, she stays where she was put, whoever moved her
     StepSaveSettings();            // a save another program held up, tried again without waiting
     StepSoundDevice();             // the sound device open only ahead of, during and just after a clip
     if (S.Redraw == 1 && S.Hidden == 0) {  // at most one frame, only when asked and seen
@@ -153,6 +154,7 @@ static void DragAndSave() {
         if (at.x != was.x || at.y != was.y)
             S.SettingsGiven |= GivenAnchor;
         SaveSettings();
+        StandAtHome();   // where that home keeps her window, should the drop hang off a display
         S.DragWatchUntil = TickAdd(SysTick(), DragWatchMs);
     }
 }
@@ -161,11 +163,12 @@ void StepDragEnd() {
     if (TickDue(SysTick(), S.DragWatchUntil) || !StandsAtAnchor())
         return;
     PointI at = SysWindowPos(MascotWindow);
-    PointI home = WindowPosForAnchor(S.Anchor);
+    PointI home = HomePos();
     if (at.x == home.x && at.y == home.y)
         return;
     S.SettingsGiven |= GivenAnchor;
     SaveSettings();
+    StandAtHome();
     S.DragWatchUntil = TickAdd(SysTick(), DragWatchMs);
 }
 

@@ -26,9 +26,10 @@ static void OpenMascotWindow() {
         SizeI screen = SysPrimaryDisplaySize();
         at = PointI{(screen.w - S.WindowWidth) / 2, (screen.h - S.WindowHeight) / 2};
     } else {
-        at = WindowPosForAnchor(S.StartAnchor);
+        at = HomePos();   // for Anchor, which StartAnchor is
     }
     SysOpenWindow(MascotWindow, "", at.x, at.y, S.WindowWidth, S.WindowHeight, WindowPopup, -1);
+    S.PlacedAt = at;
     SysLayerWindow(MascotWindow);
 }
 
@@ -82,7 +83,7 @@ int32_t StartUp() {
     // Started at logon behind a slide show or a game, she neither shows
     // over it nor takes the keyboard from it; she comes once it is gone.
     if (StartHidden() == 0)
-        SysShowWindow(MascotWindow);
+        ShowHer(1);
 
     int64_t tick = SysTick();                                  // 17
     S.NextBlinkAt = TickAdd(tick, Random(3000) + 1000);

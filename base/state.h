@@ -105,6 +105,8 @@ struct MascotState {
     int64_t NextSaveAt;             // tick, ms: when the save or the clean-up is tried again
     int32_t TempLeft;               // flag: 1 = a Nopi.ini.new of ours may lie beside the file
     int64_t DragWatchUntil;         // tick, ms: till then a move of her window at home ends her last drag
+    PointI PlacedAt;                // outer left and top that the program, or the user's drag, last gave her window
+    int64_t PlaceWatchUntil;        // tick, ms: till then a move of her window to anywhere else is undone
     // A Nopi.ini that is there but could not be read at start-up.
     int32_t SettingsUnread;         // flag: 1 = the file's values are not known yet; S holds defaults for them
     int32_t SettingsGiven;          // GivenSetting bits: values the user set since start-up, which a late read keeps

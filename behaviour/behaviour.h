@@ -15,8 +15,11 @@ constexpr int32_t TalkIntervalMax = 100000000;
 
 // placement.cpp
 PointI WindowPosForAnchor(PointI anchor);   // her window's left and top for that anchor
+PointI HomePos();                           // her window's left and top at home, for Anchor
+void MoveHer(PointI to);                    // her window's left and top, noted in PlacedAt
 void PlaceAtAnchor();
 void AnchorFromWindow();
+void StandAtHome();                         // moved to HomePos, unless she stands there
 bool StandsAtAnchor();                      // at home, or snapping off
 void ForgetAnchorOffDisplays();
 void StepPlacement();
@@ -26,6 +29,10 @@ void SitAgain();
 // Where her window stands at her present size: on the window she sits on,
 // by its rules, or else with her anchor point on `feet`.
 PointI WindowPosToStay(PointI feet);
+// Her window shown, activated (1) or not (0); for a moment afterwards a
+// move that the program did not make is undone (StepPlaceWatch).
+void ShowHer(int32_t activate);
+void StepPlaceWatch();
 int32_t DpiAtAnchor();                      // the scale of the display she stands on at home
 
 // fullscreen.cpp

@@ -107,7 +107,7 @@ void StepFullscreen() {
     } else if (!covered && S.Hidden == 1) {
         S.Hidden = 0;
         S.Redraw = 1;   // the frame of this pass shows her as she is now
-        SysShowWindowInactive(MascotWindow);
+        ShowHer(0);
         if (S.Talking == 0 && TickDue(TickAdd(now, BackBeforeTalking), S.NextTalkAt))
             S.NextTalkAt = TickAdd(now, BackBeforeTalking);
     }

@@ -20,15 +20,52 @@ PointI WindowPosForAnchor(PointI anchor) {
                   (int32_t)((int64_t)anchor.y - S.WindowHeight + S.AnchorOffset.y)};
 }
 
-void PlaceAtAnchor() {
+// The pixel her feet rest on at home, whose display is the one she stands on.
+static RectI FeetPixel() { return RectI{S.Anchor.x, S.Anchor.y - 1, S.Anchor.x + 1, S.Anchor.y}; }
+
+// Where her window stands at home. On one display at 100 % that is where
+// her anchor puts it, however much of her the screen's edge cuts off, as it
+// always was. With several displays, or at another scale, her window is
+// kept above the bottom edge of the display her feet are on: below a
+// display there may be no other one to show the rest of her (a shorter
+// monitor beside a taller one), and at a larger scale the same anchor would
+// cut off more of her than at 100 %. Her anchor stays as it is either way,
+// and the same anchor gives the same place every time.
+PointI HomePos() {
     PointI p = WindowPosForAnchor(S.Anchor);
-    SysMoveWindow(MascotWindow, p.x, p.y);
+    RectI displays[2];
+    bool plain = S.Dpi == BaseDpi || S.Dpi <= 0;
+    if (SysDisplayRects(displays, 2) <= 1 && plain)
+        return p;
+    int64_t bottom = SysDisplayOf(FeetPixel()).area.bottom;
+    if ((int64_t)p.y + S.WindowHeight > bottom)
+        p.y = (int32_t)(bottom - S.WindowHeight);
+    return p;
 }
 
+void MoveHer(PointI to) {
+    SysMoveWindow(MascotWindow, to.x, to.y);
+    S.PlacedAt = to;
+}
+
+void PlaceAtAnchor() { MoveHer(HomePos()); }
+
+// A window at her home place says only that she is at home: where that
+// place was kept above a display's edge, its own anchor point is not hers.
 void AnchorFromWindow() {
     PointI p = SysWindowPos(MascotWindow);
+    PointI home = HomePos();
+    if (p.x == home.x && p.y == home.y)
+        return;
     S.Anchor.x = (int32_t)((int64_t)p.x + S.AnchorOffset.x);
     S.Anchor.y = (int32_t)((int64_t)p.y + S.WindowHeight - S.AnchorOffset.y);
+}
+
+void StandAtHome() {
+    PointI p = SysWindowPos(MascotWindow), home = HomePos();
+    S.PlacedAt = p;   // where the user put her
+    if (p.x != home.x || p.y != home.y)
+        MoveHer(home);
 }
 
 // While she sits on a window her position says nothing about her home: she
@@ -156,8 +193,7 @@ static PointI SeatOn(const RectI& r) {
 }
 
 static void SitOn(const RectI& r) {
-    PointI at = SeatOn(r);
-    SysMoveWindow(MascotWindow, at.x, at.y);
+    MoveHer(SeatOn(r));
     S.OnTaskbar = 0;
 }
 
@@ -168,6 +204,31 @@ void SitAgain() {
 
 PointI WindowPosToStay(PointI feet) {
     return S.Snap == 1 && S.OnTaskbar == 0 ? SeatOn(S.ForegroundRect) : WindowPosForAnchor(feet);
+}
+
+// An X window manager places a window anew as it maps it, and keeps it on
+// the screen then: shown at home near a display's bottom edge, she would
+// stand a little higher than her anchor says, and a Save would take that
+// for a new home. For a moment after she is shown, a move of her window
+// that the program did not make is undone, unless it is a drag ending late,
+// which is the user's. Windows moves her only when asked.
+constexpr int64_t PlaceWatchMs = 2000;
+
+void ShowHer(int32_t activate) {
+    if (activate == 1)
+        SysShowWindow(MascotWindow);
+    else
+        SysShowWindowInactive(MascotWindow);
+    S.PlaceWatchUntil = TickAdd(SysTick(), PlaceWatchMs);
+}
+
+void StepPlaceWatch() {
+    int64_t now = SysTick();
+    if (TickDue(now, S.PlaceWatchUntil) || !TickDue(now, S.DragWatchUntil) || S.Hidden == 1)
+        return;
+    PointI at = SysWindowPos(MascotWindow);
+    if (at.x != S.PlacedAt.x || at.y != S.PlacedAt.y)
+        MoveHer(S.PlacedAt);
 }
 
 // Too far left or too high, against the display that holds the window.
@@ -226,5 +287,5 @@ void StepPlacement() {
 int32_t DpiAtAnchor() {
     if (S.Anchor.x == NoAnchor && S.Anchor.y == NoAnchor)
         return SysDisplayOf(RectI{0, 0, 1, 1}).dpi;
-    return SysDisplayOf(RectI{S.Anchor.x, S.Anchor.y - 1, S.Anchor.x + 1, S.Anchor.y}).dpi;
+    return SysDisplayOf(FeetPixel()).dpi;
 }

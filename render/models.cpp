@@ -103,9 +103,10 @@ void SwitchModel(int32_t model) {
     // The hidden window takes the new picture and size first, so she never
     // shows the old model at the new place or the new one at the old.
     ComposeFrame(0, 0);
-    PointI at = WindowPosForAnchor(S.Anchor);
+    PointI at = HomePos();
     SysMoveSizeWindow(MascotWindow, at.x, at.y, S.WindowWidth, S.WindowHeight);
-    SysShowWindow(MascotWindow);
+    S.PlacedAt = at;
+    ShowHer(1);
 }
 
 // She changes model, colour or home while she runs without being asked to
@@ -140,11 +141,12 @@ void ShowNewLook(int32_t modelWas, int32_t colourWas, PointI anchorWas) {
     // shows the old model at the new place or the new one at the old.
     SysHideWindow(MascotWindow);
     ComposeFrame(S.EyeFrame, S.MouthFrame);
-    PointI at = StandsAtAnchor() ? WindowPosForAnchor(S.Anchor) : SysWindowPos(MascotWindow);
+    PointI at = StandsAtAnchor() ? HomePos() : SysWindowPos(MascotWindow);
     SysMoveSizeWindow(MascotWindow, at.x, at.y, S.WindowWidth, S.WindowHeight);
+    S.PlacedAt = at;
     SitAgain();
     if (S.Hidden == 0)
-        SysShowWindowInactive(MascotWindow);
+        ShowHer(0);
 }
 
 // Her window at one scale can lie mostly on one display and at the other
@@ -162,6 +164,12 @@ void RescaleTo(int32_t dpi) {
         return;
     PointI at = SysWindowPos(MascotWindow);
     PointI feet = {at.x + S.AnchorOffset.x, at.y + S.WindowHeight - S.AnchorOffset.y};
+    // Standing where she belongs at home, she stands at home again at the
+    // new scale, on her anchor: the place her window had may have been
+    // kept above a display's edge. Anywhere else (a drop the window manager
+    // ends late) she keeps her feet where they are.
+    PointI home = HomePos();
+    bool atHome = StandsAtAnchor() && at.x == home.x && at.y == home.y;
     S.DpiBefore = S.Dpi;
     S.RescaledAt = now;
     S.Dpi = dpi;
@@ -171,7 +179,7 @@ void RescaleTo(int32_t dpi) {
     // that stands her on the same point, a point on the screen whatever her
     // scale, or seats her on her window by the rules at the new scale.
     // Moved again should no frame have been pushed.
-    PointI to = WindowPosToStay(feet);
+    PointI to = atHome ? HomePos() : WindowPosToStay(feet);
     ComposeFrameAt(S.EyeFrame, S.MouthFrame, to);
-    SysMoveWindow(MascotWindow, to.x, to.y);
+    MoveHer(to);
 }

@@ -107,7 +107,7 @@ static void OpenOptionsWindow() {
     // preview shows even when she sat on a window.
     if (S.Snap == 1) {
         PlaceAtAnchor();
-        SysShowWindow(MascotWindow);
+        ShowHer(1);
     }
     SysShowWindow(OptionsWindow);
 }
@@ -234,6 +234,7 @@ void RunOptionsDialog() {
             PickStep();
         Act(event);
         StepSoundDevice();   // a clip due meanwhile starts on the first pass after the dialog
+        StepPlaceWatch();    // shown at her anchor for the dialog, she stays there
         SysSleep(10);
     } while (D.end == 0);
     // The palette goes with the dialog that owns it.

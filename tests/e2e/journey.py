@@ -575,8 +575,8 @@ def tray_held_up(session):
     user's taskbar does: a window manager activates that window whenever it
     first shows. Returns its owner's hidden Window; close_window() on it
     takes the icon away again."""
-    session.popen(["wine", os.path.join(e2e.winesession.win_dir(), "probe.exe"), "tray"],
-                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    session.start_wine(["wine", os.path.join(e2e.winesession.win_dir(), "probe.exe"), "tray"], "tray-holder.log",
+                       stdout=subprocess.DEVNULL)
     holder = session.wait_window(title="Probe tray", timeout=30)
     wait_until("Wine's tray window", lambda: session.find_window(cls=e2e.TRAY_CLASS, visible=True), 15)
     return holder
@@ -592,15 +592,15 @@ class FullscreenProgram:
 
     def __init__(self, session, x=0, y=0):
         self.s = session
-        self.p = session.popen(["wine", os.path.join(e2e.winesession.win_dir(), "probe.exe"), "fullscreen",
-                                str(x), str(y)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.p = session.start_wine(["wine", os.path.join(e2e.winesession.win_dir(), "probe.exe"), "fullscreen",
+                                     str(x), str(y)], "fullscreen-program.log", stdout=subprocess.DEVNULL)
         self.window = session.wait_window(title="Fullscreen", visible=True, timeout=30)
 
     def close(self):
         self.s.close_window(self.window.hwnd)
 
     def end(self):
-        e2e.winesession.stop_process(self.p)
+        self.p.stop()
         wait_until("its window gone with it", lambda: self.s.window(self.window.hwnd) is None, 15)
 
 

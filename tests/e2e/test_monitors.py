@@ -1,9 +1,9 @@
 """Two monitors side by side under Wine: with a second monitor left of,
 right of and above the primary she sits on windows on either, by the rules
 judged on the monitor that holds the window; dragged onto the second
-monitor's bottom edge (where its taskbar would be) her anchor is kept and
-she comes back there; with that monitor unplugged she starts centred on
-the primary.
+monitor's bottom edge (where its taskbar would be) her anchor is kept, her
+window whole above the edge, and she comes back there; with that monitor
+unplugged she starts centred on the primary.
 """
 
 import nopi_e2e as e2e
@@ -58,13 +58,14 @@ class Monitors(e2e.TestCase):
                          "Snap": 0, "WinX": 600, "WinY": 1000})
             nopi = s.launch()
             her = s.wait_mascot()
-            # Dragged onto the left monitor's bottom edge, where its taskbar is.
+            # Dragged onto the left monitor's bottom edge, where its taskbar is:
+            # her feet there, and her window kept whole above the edge.
             grip = (her.left + 60, her.top + 60)
-            to = LOOK.place_at((-698, 767))
-            s.drag(grip[0], grip[1], to[0] + 60, to[1] + 60)
+            dropped = LOOK.place_at((-698, 767))
+            s.drag(grip[0], grip[1], dropped[0] + 60, dropped[1] + 60)
+            to = (dropped[0], 768 - LOOK.size[1])
             her = j.wait_mascot_at(s, *to)
-            anchor = LOOK.anchor_of(her.left, her.top)
-            self.assertEqual(anchor, (-698, 767))
+            anchor = (-698, 767)
             e2e.wait_for("the anchor saved", lambda: (s.ini() or {}).get("WinX") == str(anchor[0]), 10)
             self.assertEqual(s.ini()["WinY"], str(anchor[1]))
             s.quit_from_tray()

@@ -8,6 +8,7 @@
 #include "render/render.h"
 #include "runtime/scale.h"
 #include "tests/unit/passes.h"
+#include "ui/ui.h"
 
 TEST(Scale, LengthsRoundToTheNearestPixel) {
     struct Case {
@@ -298,4 +299,109 @@ TEST_F(Displays, NoSwingingBetweenTwoScales) {
     Fake.tick += 1001;
     RescaleTo(144);
     EXPECT_EQ(S.Dpi, 144) << "back after a second: taken";
+}
+
+// One home for an anchor at every scale and on every display: on one
+// display at 100 % where the anchor says, cut off by the screen's edge or
+// not; with several displays, or at another scale, kept above the bottom of
+// the display her feet are on. Either way the anchor read back from her
+// window is the one she was placed for, so a Save that did not move her
+// writes the same file.
+TEST_F(Displays, OneHomeForAnAnchorAtEveryScaleAndOnEveryDisplay) {
+    const RectI right = {1280, 0, 2304, 768};
+    const ModelSizes sizes[2] = {{{150, 99}, {47, 60}, {24, 9}, {14, 4}},
+                                 {{158, 126}, {43, 59}, {21, 9}, {11, 4}}};
+    struct Case {
+        RectI second;
+        int32_t dpi, model;
+        PointI anchor, window;
+        const char* why;
+    } cases[] = {
+        {{}, 96, 0, {600, 1013}, {598, 925}, "one display at 100 %: on the screen's bottom row"},
+        {{}, 96, 0, {600, 1023}, {598, 935}, "one display at 100 %: 10 px cut off, as it always was"},
+        {{}, 96, 1, {600, 1013}, {589, 914}, "sitting, 16 px cut off at 100 %"},
+        {{}, 144, 0, {600, 1013}, {597, 875}, "150 %: kept above the edge, not 6 px below it"},
+        {{}, 192, 0, {600, 1013}, {596, 826}, "200 %: 11 px below, kept"},
+        {{}, 144, 1, {600, 1013}, {583, 835}, "150 %, sitting"},
+        {right, 96, 0, {1642, 790}, {1640, 669}, "near the bottom of a shorter display beside"},
+        {right, 96, 0, {1642, 900}, {1640, 669}, "feet in the dead space below it: its display is nearest"},
+        {right, 96, 0, {1700, 600}, {1698, 512}, "well above its bottom: where the anchor says"},
+        {right, 96, 1, {600, 1013}, {589, 898}, "two displays: the primary keeps her as every other does"},
+    };
+    for (auto& c : cases) {
+        Layout(c.second, c.dpi, 96);
+        S.Snap = 0;
+        S.Model = c.model;
+        SetModelGeometry(c.model, sizes[c.model]);
+        S.Anchor = c.anchor;
+        PlaceAtAnchor();
+        EXPECT_EQ(Where().x, c.window.x) << c.why;
+        EXPECT_EQ(Where().y, c.window.y) << c.why;
+        EXPECT_EQ(HomePos().y, c.window.y) << c.why;
+        // Options, Save, without a drag.
+        Fake.settingsFile.clear();
+        SaveSettings();
+        EXPECT_EQ(S.Anchor.x, c.anchor.x) << c.why;
+        EXPECT_EQ(S.Anchor.y, c.anchor.y) << c.why;
+        std::string line = "WinY = " + std::to_string(c.anchor.y) + "\r\n";
+        EXPECT_NE(Fake.settingsFile.find(line), std::string::npos) << c.why << ": " << Fake.settingsFile;
+    }
+}
+
+// Dropped near the bottom of a shorter display, her feet give her home;
+// her window is kept whole on that display at once, and every return home
+// and every start puts it there again.
+TEST_F(Displays, ADropHangingOffADisplayIsKeptOnIt) {
+    Layout(RectI{1280, 0, 2304, 768}, 96, 96);
+    S.Snap = 0;
+    S.Anchor = PointI{1700, 600};
+    PlaceAtAnchor();
+    Fake.dragBy = PointI{-58, 190};   // her window to (1640, 702), 33 px below the display
+    FakePostEvent(LeftButtonDown, MascotWindow);
+    RunPass();
+    EXPECT_EQ(S.Anchor.x, 1642);
+    EXPECT_EQ(S.Anchor.y, 790) << "her feet where she was dropped";
+    EXPECT_EQ(Where().x, 1640);
+    EXPECT_EQ(Where().y, 669) << "her window whole on the display";
+    EXPECT_NE(Fake.settingsFile.find("WinX = 1642\r\nWinY = 790\r\n"), std::string::npos);
+    PassFor(2500);   // the late end of a drag is watched for meanwhile
+    EXPECT_EQ(Fake.settingsWrites, 1) << "nothing more to save";
+    EXPECT_EQ(Where().y, 669);
+}
+
+// An X window manager places a window it maps anew and keeps it on the
+// screen: shown at home with her legs past the screen's edge, she would be
+// moved up a little. For a moment after she is shown, such a move is
+// undone and writes nothing; a drag that the manager ends late is still
+// the user's and gives her home.
+TEST_F(Displays, AMoveSheDidNotMakeAsSheIsShownIsUndone) {
+    Layout({}, 96, 96);
+    S.Snap = 0;
+    S.Model = 1;
+    SetModelGeometry(1, ModelSizes{{158, 126}, {43, 59}, {21, 9}, {11, 4}});
+    S.Anchor = PointI{600, 1013};
+    PlaceAtAnchor();
+    ShowHer(0);
+    Fake.windowPos[MascotWindow] = PointI{589, 898};   // the manager's place, kept on the screen
+    PassFor(10);
+    EXPECT_EQ(Where().y, 914) << "back where her anchor puts her";
+    Fake.windowPos[MascotWindow] = PointI{589, 898};
+    PassFor(2500);
+    EXPECT_EQ(Where().y, 914) << "within the moment";
+    Fake.windowPos[MascotWindow] = PointI{589, 898};
+    PassFor(10);
+    EXPECT_EQ(Where().y, 898) << "long after, a move is left alone";
+    EXPECT_EQ(Fake.settingsWrites, 0);
+
+    // A drag, and the manager's last word on it after the loop.
+    PlaceAtAnchor();
+    ShowHer(0);
+    Fake.dragBy = PointI{0, -100};
+    FakePostEvent(LeftButtonDown, MascotWindow);
+    PassFor(5);
+    ASSERT_EQ(S.Anchor.y, 913);
+    Fake.windowPos[MascotWindow] = PointI{589, 700};
+    PassFor(10);
+    EXPECT_EQ(S.Anchor.y, 799) << "the drop the manager reported late";
+    EXPECT_EQ(Where().y, 700);
 }
