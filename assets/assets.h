@@ -34,6 +34,7 @@ const int32_t PictureSetScale[PictureSets] = {1, 2};
 Blob ModelPictureData(int32_t model, int32_t picture);  // the 1x set; empty for other models
 Blob ModelPictureData(int32_t model, int32_t picture, int32_t set);  // empty for other sets too
 Blob ClipData(int32_t sound);                            // empty for 3, 13, 14
-Blob AboutBitmapData();
+Blob AboutBitmapData();                                  // the 1x banner
+Blob AboutBitmapData(int32_t set);  // drawn once per set, like her; empty for other sets
 Blob PaletteBitmapData();
 Blob TrayIconData();

@@ -53,7 +53,15 @@ Blob ClipData(int32_t sound) {
     return Clips[sound];
 }
 
-Blob AboutBitmapData() { return Blob{Asset26, sizeof Asset26}; }
+Blob AboutBitmapData() { return AboutBitmapData(PictureSet1x); }
+
+Blob AboutBitmapData(int32_t set) {
+    if (set == PictureSet1x)
+        return Blob{Asset26, sizeof Asset26};
+    if (set == PictureSet2x)
+        return Blob{Asset43, sizeof Asset43};
+    return Blob{0, 0};
+}
 Blob PaletteBitmapData() { return Blob{Asset27, sizeof Asset27}; }
 Blob TrayIconData() { return Blob{Asset28, sizeof Asset28}; }
 ")

@@ -19,6 +19,13 @@ add_test(NAME wine.picture_test.at150
 set_tests_properties(wine.picture_test.at150 PROPERTIES LABELS wine TIMEOUT 300
     ENVIRONMENT "NOPI_BUILD=${CMAKE_BINARY_DIR};NOPI_WIN_DIR=${NOPI_WIN_DIR}")
 
+# The About banner once more at 200 % (on a screen that can have it), where
+# the window shows the banner drawn at twice the size.
+add_test(NAME wine.about_banner_test.at200
+    COMMAND ${NOPI_HARNESS}/run-wine-test.sh --screen 1920x1200 --dpi 192 ${NOPI_WIN_DIR}/about_banner_test.exe)
+set_tests_properties(wine.about_banner_test.at200 PROPERTIES LABELS wine TIMEOUT 300
+    ENVIRONMENT "NOPI_BUILD=${CMAKE_BINARY_DIR};NOPI_WIN_DIR=${NOPI_WIN_DIR}")
+
 file(GLOB NOPI_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/test_*.py)
 foreach(script ${NOPI_E2E_TESTS})
     get_filename_component(name ${script} NAME_WE)

@@ -12,15 +12,20 @@ BAND = (236, 234, 242)
 HEAD_T = "translate(222 39.7) scale(1.7) translate(-57.5 -22.5)"
 
 
-def _ground():
-    """Smooth value noise, seeded, so the mottling is the same on every run."""
+def _ground(k=1):
+    """Smooth value noise, seeded, so the mottling is the same on every run;
+    at k times the size the same noise, sampled at the finer pixels'
+    centres."""
     rng = np.random.RandomState(7)
-    out = np.zeros((HGT, W))
+    # Each pixel's centre in the 1x picture's coordinates.
+    ys1 = np.maximum((np.arange(HGT * k) + 0.5) / k - 0.5, 0)
+    xs1 = np.maximum((np.arange(W * k) + 0.5) / k - 0.5, 0)
+    out = np.zeros((HGT * k, W * k))
     for cell, weight in ((24, 0.55), (11, 0.3), (5, 0.15)):
         gy, gx = HGT // cell + 2, W // cell + 2
         grid = rng.rand(gy, gx)
-        ys = np.arange(HGT) / cell
-        xs = np.arange(W) / cell
+        ys = ys1 / cell
+        xs = xs1 / cell
         y0, x0 = ys.astype(int), xs.astype(int)
         fy, fx = ys - y0, xs - x0
         fy, fx = fy * fy * (3 - 2 * fy), fx * fx * (3 - 2 * fx)
@@ -33,7 +38,7 @@ def _ground():
         out += weight * (top + (bot - top) * fy[:, None])
     dark, light = np.array([58, 48, 128.0]), np.array([112, 96, 196.0])
     # A little lighter towards the upper left, where the name sits.
-    yy, xx = np.mgrid[0:HGT, 0:W]
+    yy, xx = np.meshgrid(ys1, xs1, indexing="ij")
     t = np.clip(out * 0.8 + 0.25 - 0.15 * (xx / W) - 0.1 * (yy / HGT), 0, 1)
     return dark + (light - dark) * t[..., None]
 
@@ -68,13 +73,16 @@ def _star(x, y, r):
     return path(d, "#fff6c8", None, None, 'fill-opacity="0.85"')
 
 
-def render():
-    ground = _ground()
-    fig = svg.reduce(svg.render(_figure(), W, HGT, 4), 4)
+def render(k=1):
+    """The banner at k times its size, from the same drawing: every row and
+    column of the frame, the band and its lines taken times k."""
+    ground = _ground(k)
+    fig = svg.reduce(svg.render(_figure(), W * k, HGT * k, 4), 4)
     rgb = fig[..., :3] * 255 + ground * (1 - fig[..., 3:4])
     img = np.clip(np.round(rgb), 0, 255).astype(np.uint8)
-    img[85:99, 1:W - 1] = BAND
-    img[84, :] = img[99, :] = geometry.ABOUT_FRAME
-    img[0, :] = img[-1, :] = geometry.ABOUT_FRAME
-    img[:, 0] = img[:, -1] = geometry.ABOUT_FRAME
+    top, bottom = geometry.ABOUT_BAND_ROWS
+    img[top * k:(bottom + 1) * k, k:(W - 1) * k] = BAND
+    img[(top - 1) * k:top * k, :] = img[(bottom + 1) * k:(bottom + 2) * k, :] = geometry.ABOUT_FRAME
+    img[:k, :] = img[-k:, :] = geometry.ABOUT_FRAME
+    img[:, :k] = img[:, -k:] = geometry.ABOUT_FRAME
     return np.ascontiguousarray(img)

@@ -508,28 +508,57 @@ def _bmp(root, name):
         return bmp24(f.read())
 
 
-def rule_about(root):
-    w, h, rows = _bmp(root, "about.bmp")
-    need((w, h) == (266, 105), "size %dx%d, want 266x105" % (w, h))
+# The About banner at its own size and at twice it, drawn from the same
+# drawing for windows scaled above 100 %.
+ABOUT_SETS = {1: "about.bmp", 2: "about2x.bmp"}
+
+
+def rule_about(root, k=1):
+    w, h, rows = _bmp(root, ABOUT_SETS[k])
+    need((w, h) == (266 * k, 105 * k), "size %dx%d, want %dx%d" % (w, h, 266 * k, 105 * k))
+    # Every line of the frame and round the band is k pixels thick.
     for x in range(w):
-        for y in (0, h - 1, 84, 99):
-            need(rows[y][x] == DARK_GREY, "row %d column %d is %s, want %s" % (y, x, rows[y][x], DARK_GREY))
+        for y1 in (0, 104, 84, 99):
+            for y in range(y1 * k, (y1 + 1) * k):
+                need(rows[y][x] == DARK_GREY, "row %d column %d is %s, want %s" % (y, x, rows[y][x], DARK_GREY))
     for y in range(h):
-        for x in (0, w - 1):
+        for x in list(range(k)) + list(range(w - k, w)):
             need(rows[y][x] == DARK_GREY, "frame pixel (%d,%d) is %s" % (x, y, rows[y][x]))
     lum = lambda p: (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000
-    band = [rows[y][x] for y in range(85, 99) for x in range(1, w - 1)]
-    ground = [rows[y][x] for y in range(1, 84) for x in range(1, w - 1)]
+    band = [rows[y][x] for y in range(85 * k, 99 * k) for x in range(k, w - k)]
+    ground = [rows[y][x] for y in range(k, 84 * k) for x in range(k, w - k)]
     band_lum = [lum(p) for p in band]
     # The version text (x 7..258) is dark on this band: it must be light and even.
     need(min(band_lum) >= 150, "band has a pixel of luminance %.0f" % min(band_lum))
     need(max(band_lum) - min(band_lum) <= 60, "band is uneven")
     need(sum(band_lum) / len(band) > sum(map(lum, ground)) / len(ground) + 30, "band is not lighter than the picture")
-    left = [rows[y][x] for y in range(1, 84) for x in range(1, 130)]
+    left = [rows[y][x] for y in range(k, 84 * k) for x in range(k, 130 * k)]
     violet = sum(1 for r, g, b in left if b > g + 20 and r > g - 10)
     need(violet > len(left) // 2, "left ground is not blue-violet")
     yellow = sum(1 for r, g, b in left if r > 200 and g > 180 and b < r - 40)
-    need(yellow > 400, "only %d pale yellow letter pixels" % yellow)
+    need(yellow > 400 * k * k, "only %d pale yellow letter pixels" % yellow)
+
+
+def rule_about_2x(root):
+    """The 2x banner is the 1x one's drawing at twice the size: each 2x2
+    block of it averages to the 1x pixel it stands for, and it holds the
+    finer detail of a drawing made at that size, which an enlargement of
+    the 1x banner by any filter lacks (its 99th percentile stays under 30
+    levels)."""
+    _, _, one = _bmp(root, ABOUT_SETS[1])
+    w, h, two = _bmp(root, ABOUT_SETS[2])
+    need((w, h) == (532, 210), "size %dx%d, want 532x210" % (w, h))
+    apart, detail = [], []
+    for y in range(1, 84):
+        for x in range(1, 265):
+            block = [two[2 * y + j][2 * x + i] for j in (0, 1) for i in (0, 1)]
+            mean = [sum(p[c] for p in block) / 4 for c in range(3)]
+            apart.append(sum(abs(m - v) for m, v in zip(mean, one[y][x])) / 3)
+            detail += [sum(abs(p[c] - mean[c]) for c in range(3)) / 3 for p in block]
+    need(sum(apart) / len(apart) <= 2.0, "its blocks lie %.1f levels from the 1x banner on average: another drawing"
+         % (sum(apart) / len(apart)))
+    fine = sorted(detail)[len(detail) * 99 // 100]
+    need(fine >= 40, "its finest detail reaches only %.0f levels: an enlargement, not a drawing at its size" % fine)
 
 
 def rule_palette(root):
@@ -744,7 +773,7 @@ def rule_voice_loudness(root):
 
 def rule_file_set(root):
     want = {png_path(m, p, k) for m in MODELS for p in PICTURES for k in SETS}
-    want |= {"about.bmp", "palette.bmp", "tray.ico"}
+    want |= set(ABOUT_SETS.values()) | {"palette.bmp", "tray.ico"}
     want |= {os.path.join("voice", "clip%02d.ogg" % s) for s in CLIPS}
     missing = sorted(p for p in want if not os.path.isfile(os.path.join(root, p)))
     need(not missing, "missing " + ", ".join(missing))
@@ -772,7 +801,9 @@ for _m in MODELS:
             (png_path(_m, "eye*,mouth*", _k), "animation frames differ", rule_frames_differ, (_m, _k)),
         ]
 RULES += [
-    ("about.bmp", "24-bit BMP, frame, band, colours", rule_about, ()),
+    ("about.bmp", "24-bit BMP, frame, band, colours", rule_about, (1,)),
+    ("about2x.bmp", "24-bit BMP, frame, band, colours", rule_about, (2,)),
+    ("about2x.bmp", "the 1x banner's drawing at twice the size", rule_about_2x, ()),
     ("palette.bmp", "24-bit BMP, frame, hue field, grey ramp", rule_palette, ()),
     ("tray.ico", "one 32x32 8-bit image, clear mask", rule_icon, ()),
 ]

@@ -223,10 +223,16 @@ def build_model(n, out_dir, k=1):
     save("cloth.png", cloth, 4)
 
 
+# The About banner at each scale: its own size, and twice it for windows
+# scaled above 100 %.
+ABOUT_FILES = {1: "about.bmp", 2: "about2x.bmp"}
+
+
 def build_about(out_dir):
-    rgb = art_about.render()
-    with open(os.path.join(out_dir, "about.bmp"), "wb") as f:
-        f.write(formats.bmp24_bytes(rgb.shape[1], rgb.shape[0], rgb.tobytes()))
+    for k, name in ABOUT_FILES.items():
+        rgb = art_about.render(k)
+        with open(os.path.join(out_dir, name), "wb") as f:
+            f.write(formats.bmp24_bytes(rgb.shape[1], rgb.shape[0], rgb.tobytes()))
 
 
 def build_icon(out_dir):

@@ -88,6 +88,27 @@ def _no_rim(rows):
                 px[:3] = [60, 40, 54]
 
 
+def _write_bmp(root, name, rows):
+    with open(os.path.join(root, name), "wb") as f:
+        f.write(formats.bmp24_bytes(len(rows[0]), len(rows), bytes(v for row in rows for p in row for v in p)))
+
+
+def _banner_enlarged(root):
+    """The 2x banner made by doubling every pixel of the 1x one: each of its
+    blocks averages to its 1x pixel, so only the missing detail tells."""
+    _, _, one = C._bmp(root, "about.bmp")
+    _write_bmp(root, "about2x.bmp", [[p for p in row for _ in (0, 1)] for row in one for _ in (0, 1)])
+
+
+def _banner_mirrored(root):
+    """The 2x banner's picture turned round inside its frame: the name at
+    the right, her head at the left, another drawing."""
+    _, _, two = C._bmp(root, "about2x.bmp")
+    for y in range(2, 168):
+        two[y][2:530] = two[y][2:530][::-1]
+    _write_bmp(root, "about2x.bmp", two)
+
+
 def _page_with_fixed_crc(data, at, value, fmt):
     """Patch a field inside an Ogg page and reseal the page's checksum, so
     only the field's meaning can give the fault away."""
@@ -218,6 +239,13 @@ CASES = [
     ("palette frame not black", C.rule_palette, (), edit_bytes("palette.bmp", lambda d: d.__setitem__(54, 7))),
     ("About band line not dark grey", C.rule_about, (),
      edit_bytes("about.bmp", lambda d: d.__setitem__(54 + (104 - 84) * 800 + 300, 200))),
+    # At 2x each line is two pixels thick: here the lower row of the band's
+    # upper line is left in the band's colour.
+    ("2x About band line one pixel thick", C.rule_about, (2,),
+     edit_bytes("about2x.bmp", lambda d: d.__setitem__(slice(54 + (209 - 169) * 1596 + 30, 54 + (209 - 169) * 1596 + 33),
+                                                           bytes((242, 234, 236))))),
+    ("2x About banner enlarged from the 1x", C.rule_about_2x, (), _banner_enlarged),
+    ("2x About banner of another drawing", C.rule_about_2x, (), _banner_mirrored),
     ("icon AND mask set", C.rule_icon, (), edit_bytes("tray.ico", lambda d: d.__setitem__(len(d) - 5, 0x80))),
     ("clip one sample too long", C.rule_clip, (0,), edit_bytes("voice/clip00.ogg", _last_granule)),
     ("clip in mono", C.rule_clip, (5,), edit_bytes("voice/clip05.ogg", _mono)),

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <string.h>
 
+#include "assets/assets.h"
 #include "runtime/convert.h"
 #include "runtime/scale.h"
 
@@ -288,6 +289,17 @@ void SysSetListSelection(int32_t number, int32_t index) {
         SendMessageA(c, CB_SETCURSEL, (WPARAM)index, 0);
 }
 
+// The About banner is drawn twice, at its own size and at twice it. Above
+// 100 % its copy is made from the larger drawing, so that it is only ever
+// shrunk (at 200 % it is shown as drawn) and stays sharp; at 100 % the
+// banner itself is shown.
+static HBITMAP LargerDrawing(int32_t image, int32_t dpi) {
+    if (image != AboutImage || dpi <= BaseDpi)
+        return 0;
+    Blob larger = AboutBitmapData(PictureSet2x);
+    return RtBitmapFromFile(larger.data, larger.size);
+}
+
 // An image as large as its window's scale asks. The About banner scales
 // smoothly; every other picture (the palette, the swatch) by whole pixels,
 // so that a colour pointed at on the screen is exactly one of the picture's.
@@ -307,23 +319,46 @@ static HBITMAP PictureAtScale(int32_t image, int32_t dpi) {
     dib.bmiHeader.biCompression = BI_RGB;
     void* bits = 0;
     HBITMAP copy = CreateDIBSection(0, &dib, DIB_RGB_COLORS, &bits, 0, 0);
-    HDC from = (HDC)SysStartDrawing(image);
+    HBITMAP larger = LargerDrawing(image, dpi);
+    HDC from = 0;
+    HGDIOBJ fromBefore = 0;
+    if (larger != 0 && GetObjectA(larger, sizeof bm, &bm)) {
+        w = bm.bmWidth;
+        h = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
+        from = CreateCompatibleDC(0);
+        if (from != 0)
+            fromBefore = SelectObject(from, larger);
+    } else {
+        from = (HDC)SysStartDrawing(image);
+    }
     HDC to = copy != 0 ? CreateCompatibleDC(0) : 0;
     if (copy == 0 || from == 0 || to == 0) {
         if (to != 0)
             DeleteDC(to);
         if (copy != 0)
             DeleteObject(copy);
-        SysStopDrawing(image);
-        return 0;
+        copy = 0;
+    } else {
+        HGDIOBJ before = SelectObject(to, copy);
+        if (w == dib.bmiHeader.biWidth && h == dib.bmiHeader.biHeight) {
+            BitBlt(to, 0, 0, w, h, from, 0, 0, SRCCOPY);
+        } else {
+            SetStretchBltMode(to, image == AboutImage ? HALFTONE : COLORONCOLOR);
+            SetBrushOrgEx(to, 0, 0, 0);
+            StretchBlt(to, 0, 0, dib.bmiHeader.biWidth, dib.bmiHeader.biHeight, from, 0, 0, w, h, SRCCOPY);
+        }
+        SelectObject(to, before);
+        DeleteDC(to);
     }
-    HGDIOBJ before = SelectObject(to, copy);
-    SetStretchBltMode(to, image == AboutImage ? HALFTONE : COLORONCOLOR);
-    SetBrushOrgEx(to, 0, 0, 0);
-    StretchBlt(to, 0, 0, dib.bmiHeader.biWidth, dib.bmiHeader.biHeight, from, 0, 0, w, h, SRCCOPY);
-    SelectObject(to, before);
-    DeleteDC(to);
-    SysStopDrawing(image);
+    if (larger != 0) {
+        if (from != 0) {
+            SelectObject(from, fromBefore);
+            DeleteDC(from);
+        }
+        DeleteObject(larger);
+    } else {
+        SysStopDrawing(image);
+    }
     return copy;
 }
 

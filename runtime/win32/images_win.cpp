@@ -56,6 +56,12 @@ static HANDLE CatchBitmap(const unsigned char* data, size_t size) {
     return bmp;
 }
 
+HBITMAP RtBitmapFromFile(const unsigned char* data, size_t size) {
+    if (data == 0 || size < 2 || data[0] != 'B' || data[1] != 'M')
+        return 0;
+    return (HBITMAP)CatchBitmap(data, size);
+}
+
 static HANDLE CatchIcon(const unsigned char* data, size_t size) {
     if (size < 6 + 16)
         return 0;

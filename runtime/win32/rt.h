@@ -58,6 +58,9 @@ void RtStopMenus();                       // the tray icon removed, every menu d
 // --- images (images_win.cpp) --------------------------------------------
 HANDLE RtImage(int32_t number);
 bool RtIsOurImage(HANDLE image);
+// A 32-bit bitmap of a whole BMP file, the caller's to delete; 0 if it is
+// no BMP.
+HBITMAP RtBitmapFromFile(const unsigned char* data, size_t size);
 void RtStopImages();                      // every image freed
 
 // --- facts of the system and its libraries (system_win.cpp) -------------
