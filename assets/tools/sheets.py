@@ -8,14 +8,17 @@ eyes, closed mouth, then the cloth tinted with the default colour through
 the same per-pixel formula the program's colour matrix gives, over a
 desktop-coloured ground, both standing on one taskbar line.
 contact.png shows every picture at 1x and 4x. grounds-1x.png and
-grounds-4x.png show both models composed on the wallpapers she must read
-on: light, dark, the desktop blue and a checkerboard that shows her alpha.
+grounds-4x.png show both models composed on the wallpapers the checker
+holds her outline on (white, a light photograph, Windows 10's blue at its
+light end, the desktop blue, Windows 10's blue at its dark end, black) and
+a checkerboard that shows her alpha; grounds-2x.png the same with the 2x
+pictures, as a screen at 200 % shows them.
 voice.png draws each clip's loudness against the program's talk time and
 mouth schedule, the nearest thing to listening that a picture gives.
 
     sheets.py --grounds-only ASSETS_DIR OUT_DIR SUFFIX
 
-draws only the two grounds sheets, named with SUFFIX (grounds-1x-before.png,
+draws only the grounds sheets, named with SUFFIX (grounds-1x-before.png,
 say), to set other pictures beside the committed ones.
 """
 import os
@@ -27,6 +30,7 @@ import wave
 import numpy as np
 from PIL import Image
 
+import check_assets
 import geometry
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -55,9 +59,9 @@ def tint(cloth, colour, divisor, opacity):
     return np.concatenate([rgb, cloth[..., 3:4] * opacity / 10], axis=-1)
 
 
-def compose(assets, n, colour=geometry.DEFAULT_CLOTH_COLOUR, eye=0, mouth=0):
-    g = geometry.MODELS[n]
-    d = os.path.join(assets, "model%d" % n)
+def compose(assets, n, colour=geometry.DEFAULT_CLOTH_COLOUR, eye=0, mouth=0, k=1):
+    g = geometry.scaled(n, k)
+    d = os.path.join(assets, "model%d" % n, "2x" if k == 2 else "")
     w, h = g["size"]
     canvas = np.zeros((h, w, 4))
     over(canvas, load(os.path.join(d, "body.png")), 0, 0)
@@ -75,8 +79,21 @@ def flat(img, ground=DESKTOP):
     return out
 
 
-# The wallpapers of the grounds sheets; None is the checkerboard.
-GROUNDS = (("light", (240, 240, 240)), ("dark", (0, 0, 0)), ("blue", DESKTOP), ("checkerboard", None))
+# The wallpapers of the grounds sheets: the checker's, then the
+# checkerboard (None).
+GROUNDS = tuple(check_assets.WALLPAPERS.items()) + (("checkerboard", None),)
+
+
+def wallpaper(ground, h, w):
+    """A ground as straight RGBA, h x w: a colour, or the checker's
+    photograph laid across her picture as the checker lays it."""
+    out = np.ones((h, w, 4))
+    if callable(ground):
+        out[..., :3] = np.array([[ground((x + 0.5) / w, (y + 0.5) / h) for x in range(w)]
+                                 for y in range(h)]) / 255
+    else:
+        out[..., :3] = np.array(ground) / 255
+    return out
 
 
 def checkerboard(h, w, cell):
@@ -85,22 +102,24 @@ def checkerboard(h, w, cell):
     return np.where(light, np.array([1.0, 1.0, 1.0, 1.0]), np.array([0.8, 0.8, 0.8, 1.0]))
 
 
-def grounds_sheet(assets, zoom):
+def grounds_sheet(assets, zoom, k=1):
     """Both models in the default colour, one row each, on every ground,
     enlarged with hard pixels; the checkerboard is laid at the enlarged
     size, so its cells stay 8 screen pixels whatever the zoom."""
     pad = 8 * zoom if zoom < 4 else 16
     tiles = []
     for n in (0, 1):
-        her = compose(assets, n)
+        her = compose(assets, n, k=k)
         row = []
         for _, ground in GROUNDS:
-            big = her.repeat(zoom, axis=0).repeat(zoom, axis=1)
             if ground is None:
+                big = her.repeat(zoom, axis=0).repeat(zoom, axis=1)
                 out = checkerboard(big.shape[0], big.shape[1], 8)
                 over(out, big, 0, 0)
             else:
-                out = flat(big, ground)
+                out = wallpaper(ground, *her.shape[:2])
+                over(out, her, 0, 0)
+                out = out.repeat(zoom, axis=0).repeat(zoom, axis=1)
             row.append(out)
         tiles.append(row)
     width = pad + sum(t.shape[1] + pad for t in tiles[1])
@@ -146,7 +165,7 @@ def contact_sheet(assets):
             tiles.append(load(os.path.join(assets, "model%d" % n, name + ".png")))
         for eye, mouth in ((0, 0), (1, 1), (2, 0)):
             tiles.append(compose(assets, n, eye=eye, mouth=mouth))
-    for name in ("about.bmp", "palette.bmp", "tray.ico"):
+    for name in ("about.bmp", "about2x.bmp", "palette.bmp", "tray.ico"):
         tiles.append(load(os.path.join(assets, name)))
     rows = [(to_image(flat(t)), to_image(flat(t), 4)) for t in tiles]
     width = max(o.width + f.width for o, f in rows) + 24
@@ -208,6 +227,7 @@ def voice_sheet(assets):
 def write_grounds(assets, out, suffix=""):
     for zoom in (1, 4):
         to_image(grounds_sheet(assets, zoom)).save(os.path.join(out, "grounds-%dx%s.png" % (zoom, suffix)))
+    to_image(grounds_sheet(assets, 1, k=2)).save(os.path.join(out, "grounds-2x%s.png" % suffix))
 
 
 def main():
