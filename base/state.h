@@ -103,7 +103,7 @@ struct MascotState {
     int32_t SavePending;            // flag: 1 = the settings in S still wait to be written
     int32_t SaveTries;              // tries in a row turned back, of the save or of the clean-up
     int64_t NextSaveAt;             // tick, ms: when the save or the clean-up is tried again
-    int32_t TempLeft;               // flag: 1 = a Nopi.ini.new of ours may lie beside the file
+    int32_t TempLeft;               // flag: 1 = a new file of ours (Nopi.ini.*.new) may lie beside the file
     int64_t DragWatchUntil;         // tick, ms: till then a move of her window at home ends her last drag
     PointI PlacedAt;                // outer left and top that the program, or the user's drag, last gave her window
     int64_t PlaceWatchUntil;        // tick, ms: till then a move of her window to anywhere else is undone

@@ -294,15 +294,18 @@ enum FileTry {
     FileDone = 1,      // the file holds the text
     FileRefused = 2,   // this way can't work: nothing was changed
 };
-// Puts the text in place of the file as a whole, in one rename from a file
-// "Nopi.ini.new" of ours beside it that has the old file's attributes; while
-// held, that file waits there for the next try. Refused for a read-only
-// Nopi.ini, a folder that takes no new file, a full disk, and a
-// "Nopi.ini.new" that is not ours, which is left alone.
+// Puts the text in place of the file as a whole, in one rename from a new
+// file beside it of this run's own ("Nopi.ini.", 16 hex digits, ".new")
+// that has the old file's attributes; while held, that file waits there
+// for the next try. Refused for a read-only Nopi.ini, a folder that takes
+// no new file, a full disk, and a file of that name that is not ours, which
+// is left alone.
 int32_t SysReplaceSettingsFile(const char* data, size_t size);
 // Writes the text into the file itself; refused for a read-only Nopi.ini.
 int32_t SysRewriteSettingsFile(const char* data, size_t size);
-// Removes a "Nopi.ini.new" of ours: done once none of ours is left.
+// Removes every new file of ours beside it, this run's and what killed
+// saves of any run left (their names, and "Nopi.ini.new"): done once none
+// is left; one that is not ours stays.
 int32_t SysRemoveSettingsTemp();
 
 // --- start with Windows -------------------------------------------------

@@ -256,10 +256,10 @@ static int64_t RetryDelay(int32_t tries) {
 static int32_t WriteSettingsNow(int32_t inPlace) {
     std::string text = SettingsFileText();
     int32_t replaced = SysReplaceSettingsFile(text.data(), text.size());
-    if (replaced == FileDone) {
-        S.TempLeft = 0;
+    // Our new file is gone into its place; what else of ours may still lie
+    // beside it (a killed save's, held when start-up looked) goes after.
+    if (replaced == FileDone)
         return FileDone;
-    }
     if (replaced == FileHeld)
         S.TempLeft = 1;   // our new file waits beside the old one
     if (replaced == FileHeld && inPlace == 0)

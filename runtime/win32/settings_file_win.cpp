@@ -4,8 +4,12 @@
 #include "runtime/sys.h"
 
 #include <string>
+#include <wchar.h>
+#include <wctype.h>
 
 #include "runtime/win32/rt.h"
+
+#include <objbase.h>
 
 // No hand-edited settings file is anywhere near this; past it the rest of a
 // file is not read, so a huge or endless file can't exhaust memory.
@@ -124,7 +128,51 @@ static bool WriteAll(HANDLE f, const char* data, size_t size) {
 }
 
 static std::wstring SettingsPath() { return LongForm(SettingsFolder() + L"Nopi.ini"); }
-static std::wstring TempPath() { return LongForm(SettingsFolder() + L"Nopi.ini.new"); }
+// The new text's file has a name of this run's own: "Nopi.ini.", sixteen
+// hex digits drawn once, ".new". Two instances on two machines that share
+// the folder (where share modes don't reach across) then never write,
+// truncate or rename each other's: with one name for all, one took the
+// other's just-made, still empty file for its own and put it in place of
+// Nopi.ini, which read as empty for a moment.
+static const wchar_t TempStart[] = L"Nopi.ini.", TempEnd[] = L".new";
+enum { TempDigits = 16 };
+
+static const std::wstring& OwnTempName() {
+    static std::wstring name;
+    if (name.empty()) {
+        // A GUID is drawn to be unique across machines; folded to 64 bits.
+        GUID g = {};
+        uint64_t bits = 14695981039346656037ull;
+        if (CoCreateGuid(&g) == S_OK) {
+            for (size_t i = 0; i < sizeof g; i++)
+                bits = (bits ^ ((const unsigned char*)&g)[i]) * 1099511628211ull;
+        } else {
+            bits ^= GetTickCount64() * 0x9E3779B97F4A7C15ull ^ GetCurrentProcessId();
+        }
+        name = TempStart;
+        for (int32_t i = TempDigits - 1; i >= 0; i--)
+            name += L"0123456789abcdef"[(bits >> (4 * i)) & 15];
+        name += TempEnd;
+    }
+    return name;
+}
+
+static std::wstring TempPath() { return LongForm(SettingsFolder() + OwnTempName()); }
+
+// A new file of ours by its name: of any run, or "Nopi.ini.new", which all
+// runs used before. Its text decides whether it really is ours.
+static bool IsTempName(const std::wstring& name) {
+    if (_wcsicmp(name.c_str(), L"Nopi.ini.new") == 0)
+        return true;
+    size_t start = wcslen(TempStart), end = wcslen(TempEnd);
+    if (name.size() != start + TempDigits + end || _wcsnicmp(name.c_str(), TempStart, start) != 0 ||
+        _wcsicmp(name.c_str() + start + TempDigits, TempEnd) != 0)
+        return false;
+    for (size_t i = start; i < start + TempDigits; i++)
+        if (!iswxdigit(name[i]))
+            return false;
+    return true;
+}
 
 // What another program's hold on a file gives when we open it.
 static bool HeldOpen(DWORD e) { return e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION; }
@@ -202,7 +250,7 @@ static int32_t LookAtTemp(const std::wstring& temp, std::string* text) {
     return LooksLikeOurs(*text) ? TempOurs : TempForeign;
 }
 
-// The new text goes to a file of its own in the same folder, "Nopi.ini.new",
+// The new text goes to a file of its own in the same folder (OwnTempName),
 // is flushed to the disk, and only then takes the place of Nopi.ini in one
 // rename. So at every moment Nopi.ini is either the old file or the new one,
 // whole: a kill, a full disk or a failed write leaves the old one. The new
@@ -300,15 +348,27 @@ int32_t SysRewriteSettingsFile(const char* data, size_t size) {
     return written ? FileDone : FileRefused;
 }
 
+// Ours and what a killed save of any run left, by name and by text. One
+// that another instance is still using may go too: its rename then finds
+// nothing and it writes the file in place, so Nopi.ini stays whole.
 int32_t SysRemoveSettingsTemp() {
-    std::wstring temp = TempPath();
-    std::string there;
-    int32_t state = LookAtTemp(temp, &there);
-    if (state == TempMissing || state == TempForeign)
-        return FileDone;   // nothing of ours is left
-    if (state == TempHeld)
-        return FileHeld;
-    if (DeleteFileW(temp.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND)
-        return FileDone;
-    return FileHeld;
+    std::wstring folder = SettingsFolder();
+    int32_t result = FileDone;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(LongForm(folder + TempStart + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return FileDone;   // no such file: nothing of ours is left
+    do {
+        if (!IsTempName(found.cFileName))
+            continue;
+        std::wstring temp = LongForm(folder + found.cFileName);
+        std::string there;
+        int32_t state = LookAtTemp(temp, &there);
+        if (state == TempHeld)
+            result = FileHeld;
+        else if (state == TempOurs && !DeleteFileW(temp.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+            result = FileHeld;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return result;
 }

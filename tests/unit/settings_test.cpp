@@ -304,7 +304,8 @@ TEST(Settings, HeldSaveLandsOnLaterPasses) {
         const char* why;
     } cases[] = {
         {0, 0, 0, 0, 0, "replace", 1, "nothing in the way"},
-        {2, 0, 0, 0, 0, "replace replace replace", 1, "a scanner lets go of our new file"},
+        {2, 0, 0, 0, 0, "replace replace replace removetemp", 1,
+         "a scanner lets go of our new file: it lands, then nothing else of ours is left"},
         {99, 0, 0, 0, 0, "replace replace replace replace rewrite removetemp", 1,
          "a reader keeps Nopi.ini open: in place from the fourth try, then our new file goes"},
         {99, 2, 0, 0, 0,

@@ -117,10 +117,11 @@ std::string Narrow(const std::wstring& w) {
     return s;
 }
 
-// Copies this program into `folder` and starts the copy as the child with
-// `mode`. Returns the process, or 0.
-HANDLE StartChild(const std::wstring& folder, const std::wstring& mode) {
-    std::wstring exe = folder + L"settings_file_test.exe";
+// Copies this program into `folder` (as `name`) and starts the copy as the
+// child with `mode`. Returns the process, or 0.
+HANDLE StartChild(const std::wstring& folder, const std::wstring& mode,
+                  const std::wstring& name = L"settings_file_test.exe") {
+    std::wstring exe = folder + name;
     if (!CopyFileW(Long(SelfPath()).c_str(), Long(exe).c_str(), FALSE))
         return 0;
     std::wstring cmd = L"\"" + exe + L"\" --gtest_brief=1 --gtest_also_run_disabled_tests --gtest_filter=*DISABLED_Child*";
@@ -616,11 +617,12 @@ TEST(SettingsFile, ReadersFindTheFileWhole) {
     EXPECT_EQ(Names(folder).size(), 2u) << "no temporary file left";
 }
 
-// Another program holding Nopi.ini, or our new file beside it, as readers,
-// editors, sync clients and virus scanners do: the save lands all the same,
-// in place while the hold lasts if the holder allows writing, else once it
-// lets go. A "Nopi.ini.new" that is not ours is left as it is; one that a
-// kill left goes. The file keeps its attributes.
+// Another program holding Nopi.ini, or a new file of ours beside it, as
+// readers, editors, sync clients and virus scanners do: the save lands all
+// the same, in place while the hold lasts if the holder allows writing,
+// else once it lets go. A "Nopi.ini.new" (the one name every run used
+// before) that is not ours is left as it is; one that a kill left goes. The
+// file keeps its attributes.
 TEST(SettingsFile, HeldSavesLand) {
     const std::string before = Text(0, 10843246, 0, 5, 0, 44, 55), after = Text(0, 1000, 0, 5, 0, 44, 55);
     enum { Nothing, TheFile, OurNewFile };
@@ -639,10 +641,10 @@ TEST(SettingsFile, HeldSavesLand) {
          true, "a reader keeps Nopi.ini open, sharing it for writing: written in place meanwhile"},
         {L"reader-alone", before, 0, TheFile, FILE_SHARE_READ, 1500, 0, false,
          "a reader keeps it open 1.5 s, letting no one write: written once it lets go"},
-        {L"scanner", before, "", OurNewFile, FILE_SHARE_READ, 400, 0, false,
-         "our new file held 400 ms, as a scanner holds each new file"},
+        {L"scanner", before, "", OurNewFile, FILE_SHARE_READ, 0, 0, true,
+         "a new file a kill left, held by a scanner: the save lands by one of its own, the old one goes later"},
         {L"not-ours", before, "my own notes\r\n", Nothing, 0, 0, 0, false,
-         "a Nopi.ini.new that is not ours: left alone, the file written in place"},
+         "a Nopi.ini.new that is not ours: left alone"},
         {L"left-by-a-kill", before, "NopiModel = 1\r\nClothCo", Nothing, 0, 0, 0, false,
          "a Nopi.ini.new that a kill left: it goes"},
         {L"hidden", before, 0, Nothing, 0, 0, FILE_ATTRIBUTE_HIDDEN, false, "a hidden Nopi.ini stays hidden"},
@@ -679,53 +681,68 @@ TEST(SettingsFile, HeldSavesLand) {
         }
         EXPECT_EQ(WaitChild(child), 0u) << c.why;
         EXPECT_EQ(ReadWhole(file), after) << c.why;
-        if (c.newFile && std::string(c.newFile) == "my own notes\r\n")
+        bool foreign = c.newFile && std::string(c.newFile) == "my own notes\r\n";
+        if (foreign)
             EXPECT_EQ(ReadWhole(temp), c.newFile) << c.why;
-        else
-            EXPECT_FALSE(Exists(temp)) << c.why << ": no new file of ours left";
+        EXPECT_EQ(Names(folder).size(), foreign ? 3u : 2u) << c.why << ": no new file of ours left, by any name";
         if (c.attributes)
             EXPECT_EQ(GetFileAttributesW(file.c_str()) & c.attributes, c.attributes) << c.why;
     }
 }
 
-// A scanner that opens every new file in the folder as soon as it appears
-// and holds it for 150 ms: five saves 300 ms apart all land, and no new file
-// of ours is left beside the program.
+// Two instances saving into one folder, and a scanner that opens every new
+// file there as soon as it appears and holds it for 150 ms: each instance
+// makes a new file of a name of its own, so that neither ever writes,
+// truncates or renames the other's (across two machines no share mode
+// would stop it); their saves, five each 300 ms apart, all land, and no new
+// file of theirs is left beside the program.
 TEST(SettingsFile, SavesLandPastAScanner) {
     std::wstring folder = Fresh(L"busy-scanner"), file = folder + L"Nopi.ini";
     ASSERT_TRUE(WriteWhole(file, Text(0, 10843246, 0, 5, 0, 44, 55)));
     struct Scanner {
-        std::wstring temp;
+        std::wstring folder;
         volatile LONG stop, caught;
+        std::vector<std::wstring> names;   // of the new files caught, each once
         static DWORD WINAPI Run(void* p) {
             Scanner* s = (Scanner*)p;
             while (!s->stop) {
-                HANDLE h = CreateFileW(s->temp.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
-                if (h == INVALID_HANDLE_VALUE) {
+                WIN32_FIND_DATAW d;
+                HANDLE find = FindFirstFileW((s->folder + L"Nopi.ini.*.new").c_str(), &d);
+                if (find == INVALID_HANDLE_VALUE) {
                     Sleep(0);
                     continue;
                 }
+                FindClose(find);
+                std::wstring temp = s->folder + d.cFileName;
+                HANDLE h = CreateFileW(temp.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
+                if (h == INVALID_HANDLE_VALUE)
+                    continue;
                 InterlockedIncrement(&s->caught);
+                if (std::find(s->names.begin(), s->names.end(), d.cFileName) == s->names.end())
+                    s->names.push_back(d.cFileName);
                 Sleep(150);
                 CloseHandle(h);
                 // The same file is looked at once only.
-                while (!s->stop && GetFileAttributesW(s->temp.c_str()) != INVALID_FILE_ATTRIBUTES)
+                while (!s->stop && GetFileAttributesW(temp.c_str()) != INVALID_FILE_ATTRIBUTES)
                     Sleep(1);
             }
             return 0;
         }
-    } scanner = {folder + L"Nopi.ini.new", 0, 0};
+    } scanner = {folder, 0, 0, {}};
     HANDLE thread = CreateThread(0, 0, Scanner::Run, &scanner, 0, 0);
     ASSERT_NE(thread, (HANDLE)0);
-    DWORD code = RunChild(folder, L"saves:5");
+    HANDLE one = StartChild(folder, L"saves:5"), two = StartChild(folder, L"saves:5", L"second.exe");
+    DWORD codes[2] = {WaitChild(one), WaitChild(two)};
     InterlockedExchange(&scanner.stop, 1);
     WaitForSingleObject(thread, 5000);
     CloseHandle(thread);
-    printf("the scanner caught our new file %ld times\n", scanner.caught);
-    EXPECT_EQ(code, 0u);
+    printf("the scanner caught a new file %ld times, %u names\n", scanner.caught, (unsigned)scanner.names.size());
+    EXPECT_EQ(codes[0], 0u);
+    EXPECT_EQ(codes[1], 0u);
+    EXPECT_EQ(scanner.names.size(), 2u) << "a name of each instance's own, the same for all its saves";
     EXPECT_EQ(ReadWhole(file), Text(0, 1004, 0, 5, 0, 44, 55)) << "the last save landed";
-    EXPECT_EQ(Names(folder).size(), 2u) << "no new file of ours left";
+    EXPECT_EQ(Names(folder).size(), 3u) << "no new file of theirs left beside the two programs and Nopi.ini";
 }
 
 // Kills at random moments while saves run back to back, by the replace and,
