@@ -3,8 +3,9 @@
 
 #include <stdint.h>
 
-// startup.cpp: the portable half of the program's entry, which the entry
-// of each platform, the unit tests and the benchmark all run.
+// startup.cpp: the portable part of the program's entry, which the entry
+// of each platform (through NopiMain, runtime/sys.h), the unit tests and
+// the benchmark all run.
 // Start-up steps 1 to 22; 1 when she runs, 0 when another instance does.
 int32_t StartUp();
 void ShutDown();         // shutdown step 1, after the main loop

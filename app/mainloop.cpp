@@ -1,12 +1,12 @@
 // The main loop: one pass every 5 ms, and what each event and menu item does.
 #include "app/app.h"
 
+#include "app/rest.h"
 #include "base/state.h"
+#include "base/tick.h"
 #include "behaviour/behaviour.h"
 #include "render/render.h"
-#include "runtime/rest.h"
 #include "runtime/sys.h"
-#include "runtime/tick.h"
 #include "ui/ui.h"
 
 // One pass: take at most one event, let every step look at the clock in the

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "assets/assets.h"
+#include "base/random.h"
 #include "base/state.h"
+#include "base/tick.h"
 #include "behaviour/behaviour.h"
 #include "render/render.h"
-#include "runtime/random.h"
 #include "runtime/sys.h"
-#include "runtime/tick.h"
 #include "ui/ui.h"
 
 // Centred on the primary screen when no anchor is stored, else standing at
@@ -86,6 +86,7 @@ int32_t StartUp() {
         ShowHer(1);
 
     int64_t tick = SysTick();                                  // 17
+    RandomSeedOnce((uint64_t)tick);   // the first draw of the run is the next
     S.NextBlinkAt = TickAdd(tick, Random(3000) + 1000);
     S.NextTalkAt = TickAdd(tick, 1000);
     S.LastActiveAt = tick;
@@ -120,4 +121,13 @@ int32_t StartUp() {
 void ShutDown() {
     FinishSavingSettings();
     StopGdiplus(S.GdiplusToken);
+}
+
+void NopiMain() {
+    if (StartUp() == 1) {    // 1 to 22
+        SysStartUpDone();
+        RunMainLoop();       // 23
+        ShutDown();          // shutdown 1
+    }
+    SysShutdown();           // shutdown 2, also for a second instance
 }

@@ -1,9 +1,9 @@
 #include "behaviour/behaviour.h"
 
+#include "base/random.h"
 #include "base/state.h"
-#include "runtime/random.h"
+#include "base/tick.h"
 #include "runtime/sys.h"
-#include "runtime/tick.h"
 
 // One row per blink phase: the picture it shows next, the phase after it and
 // how long that picture stays. The rest after the eyes open is drawn afresh.

@@ -1,8 +1,8 @@
 #include "behaviour/behaviour.h"
 
 #include "base/state.h"
+#include "base/tick.h"
 #include "runtime/sys.h"
-#include "runtime/tick.h"
 
 // Out of the way of a game, a video or a slide show: while the window in
 // front fills the whole display she stands on she hides, and starts no clip of her own

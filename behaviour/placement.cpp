@@ -5,10 +5,10 @@
 
 #include <vector>
 
+#include "base/scale.h"
 #include "base/state.h"
-#include "runtime/scale.h"
+#include "base/tick.h"
 #include "runtime/sys.h"
-#include "runtime/tick.h"
 
 static int32_t Scaled(int32_t length) { return ScaleBy(length, S.Dpi); }
 

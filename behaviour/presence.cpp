@@ -1,8 +1,8 @@
 #include "behaviour/behaviour.h"
 
 #include "base/state.h"
+#include "base/tick.h"
 #include "runtime/sys.h"
-#include "runtime/tick.h"
 
 // When a return after an idle time earns the greeting by time of day: the
 // idle time must exceed the row's length, the hour lie below its bound and,

@@ -1,9 +1,9 @@
 #include "behaviour/behaviour.h"
 
+#include "base/random.h"
 #include "base/state.h"
-#include "runtime/random.h"
+#include "base/tick.h"
 #include "runtime/sys.h"
-#include "runtime/tick.h"
 
 // From a random choice to the sound it says.
 const int32_t ChoiceSound[8] = {9, 7, 8, 6, 11, 10, 12, 5};

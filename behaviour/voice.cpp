@@ -5,10 +5,10 @@
 #include <string.h>
 
 #include "assets/assets.h"
+#include "base/ogg_decode.h"
 #include "base/state.h"
-#include "runtime/ogg_decode.h"
+#include "base/tick.h"
 #include "runtime/sys.h"
-#include "runtime/tick.h"
 
 // The twelve clips: sound number, talk time, the mouth's schedule (open,
 // closed, open, ... in ms; 0 = no entry) and the decoded length.

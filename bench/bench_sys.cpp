@@ -1,6 +1,5 @@
 #include "bench/bench_sys.h"
 
-#include "base/state.h"
 #include "runtime/sys.h"
 
 BenchSystem Bench;
@@ -10,17 +9,14 @@ int32_t SysLastInputTick(InputInfoRecord*) { return Bench.lastInput; }
 int64_t SysLocalTime() {
     return Bench.startLocalTime + (Bench.tick - Bench.startTick) / 1000;
 }
-void SysSleep(int32_t) {
-    Bench.tick += Bench.tickStep;
-    if (--Bench.passesLeft <= 0)
-        S.Quit = 1;
-}
+void SysSleep(int32_t) { Bench.tick += Bench.tickStep; }
 
 // Every sleep ends on time, so the rest stays the plain sleep.
 int64_t SysClockUs() { return Bench.tick * 1000; }
 int32_t SysWaitPrecise(int32_t) { return 0; }
 
 void SysStart() {}
+void SysStartUpDone() {}
 void SysOnSessionEnd(void (*)()) {}
 void SysShutdown() {}
 int32_t SysAnotherInstance(const char*) { return 0; }

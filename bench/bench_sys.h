@@ -15,7 +15,6 @@ struct BenchSystem {
     int32_t lastInput;         // SysLastInputTick
     WindowRef handles[WindowCount];   // SysOpenWindow gives 100 + n
     WindowRef foreground;
-    int32_t passesLeft;        // the SysSleep that brings this to 0 sets Quit
     int32_t composed;          // frames pushed to her window
     int32_t played;            // clips started
     int32_t pictures;          // pictures made

@@ -1,7 +1,7 @@
-// Drives the main loop natively over the benchmark's stand-in system, one
-// pass per RunMainLoop call, so that callgrind, told to collect only inside
-// RunMainLoop (--toggle-collect), counts the passes and nothing of the
-// set-up between them. Modes:
+// Drives the main loop's passes natively over the benchmark's stand-in
+// system, so that callgrind, told to collect only inside RunPass
+// (--toggle-collect), counts the passes and nothing of the set-up between
+// them. Modes:
 //   idle     nothing is due on any pass: the cost of a pass that only looks
 //   compose  a blink step is due on every pass, so every pass draws a frame
 //   minute   a minute of her life after start-up, as it comes
@@ -11,10 +11,10 @@
 #include <string.h>
 
 #include "app/app.h"
+#include "base/random.h"
 #include "base/state.h"
+#include "base/tick.h"
 #include "bench/bench_sys.h"
-#include "runtime/random.h"
-#include "runtime/tick.h"
 
 // The program's own start-up over the stand-in: default settings, model 0
 // (150 x 99 from its pictures' headers), the clip rows, the menus and the
@@ -33,11 +33,6 @@ static void StartUpOverTheStandIn() {
 
 }
 
-static void OnePass() {
-    S.Quit = 0;
-    Bench.passesLeft = 1;
-    RunMainLoop();
-}
 
 int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "idle";
@@ -50,7 +45,7 @@ int main(int argc, char** argv) {
         for (int32_t i = 0; i < passes; i++) {
             S.NextTalkAt = TickAdd(Bench.tick, 100000000);
             S.NextBlinkAt = TickAdd(Bench.tick, 100000000);
-            OnePass();
+            RunPass();
         }
     } else if (strcmp(mode, "compose") == 0) {
         if (passes <= 0)
@@ -58,13 +53,13 @@ int main(int argc, char** argv) {
         for (int32_t i = 0; i < passes; i++) {
             S.NextTalkAt = TickAdd(Bench.tick, 100000000);
             S.NextBlinkAt = TickAlreadyDue(Bench.tick);
-            OnePass();
+            RunPass();
         }
     } else if (strcmp(mode, "minute") == 0) {
         if (passes <= 0)
             passes = 12000;
         for (int32_t i = 0; i < passes; i++)
-            OnePass();
+            RunPass();
     } else {
         fprintf(stderr, "usage: %s idle|compose|minute [passes]\n", argv[0]);
         return 2;

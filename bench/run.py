@@ -556,7 +556,7 @@ def callgrind_runs(native, workdir):
     out = {}
     for mode, passes in modes:
         cg = os.path.join(workdir, "callgrind.%s.out" % mode)
-        r = run(["valgrind", "--tool=callgrind", "--toggle-collect=RunMainLoop*",
+        r = run(["valgrind", "--tool=callgrind", "--toggle-collect=RunPass*",
                  "--callgrind-out-file=%s" % cg, exe, mode, str(passes)],
                 capture_output=True, text=True)
         m = re.search(r"passes (\d+) composed (\d+) played (\d+)", r.stdout)

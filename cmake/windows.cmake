@@ -18,7 +18,7 @@ target_link_libraries(nopi_win PUBLIC ${NOPI_VORBIS}
     ole32 uuid comctl32 advapi32 gdi32 user32 kernel32)
 
 enable_language(RC)
-add_executable(Nopi WIN32 app/entry_win.cpp app/nopi.rc)
+add_executable(Nopi WIN32 runtime/win32/entry_win.cpp runtime/win32/nopi.rc)
 target_link_libraries(Nopi PRIVATE nopi_win)
 if(MINGW)
     target_compile_options(nopi_win PRIVATE -Wall -Wextra)
@@ -28,8 +28,8 @@ if(MINGW)
         target_link_options(Nopi PRIVATE -s)
     endif()
 endif()
-set_source_files_properties(app/nopi.rc PROPERTIES
-    OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/assets/tray.ico;${CMAKE_SOURCE_DIR}/app/nopi.manifest")
+set_source_files_properties(runtime/win32/nopi.rc PROPERTIES
+    OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/assets/tray.ico;${CMAKE_SOURCE_DIR}/runtime/win32/nopi.manifest")
 
 if(CMAKE_CROSSCOMPILING AND MINGW)
     include(${CMAKE_SOURCE_DIR}/tests/wine-programs.cmake)

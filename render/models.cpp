@@ -4,11 +4,11 @@
 #include "render/render.h"
 
 #include "assets/assets.h"
+#include "base/scale.h"
 #include "base/state.h"
+#include "base/tick.h"
 #include "behaviour/behaviour.h"
-#include "runtime/scale.h"
 #include "runtime/sys.h"
-#include "runtime/tick.h"
 
 // At 100 %.
 const ModelConstants ModelTable[2] = {

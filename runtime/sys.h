@@ -45,8 +45,17 @@ int64_t SysClockUs();
 // 1803), and it did not wait at all.
 int32_t SysWaitPrecise(int32_t ms);
 
+// --- the program, which each platform's entry runs ---------------------
+// Start-up, the main loop and shutdown (app/startup.cpp): all of the
+// program's life after what its platform must do before anything else.
+// The entry then ends the process.
+void NopiMain();
+
 // --- start and stop -----------------------------------------------------
 void SysStart();                 // the runtime, before any window
+// Start-up is over and the main loop comes next: what start-up alone
+// needed of the system goes back to it.
+void SysStartUpDone();
 // Removes the tray icon, closes every window, frees every image, menu and
 // sound and lets the sound system go.
 void SysShutdown();

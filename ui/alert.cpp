@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "base/convert.h"
 #include "base/state.h"
 #include "behaviour/behaviour.h"
-#include "runtime/convert.h"
 #include "runtime/sys.h"
 
 const char AlertMask[] = "Time: %hh:%ii Date: %dd.%mm.%yy";

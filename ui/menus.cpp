@@ -1,10 +1,10 @@
 // Her two popup menus, built from the alarm and the two toggles.
 #include "ui/ui.h"
 
+#include "base/convert.h"
 #include "base/state.h"
-#include "runtime/convert.h"
+#include "base/tick.h"
 #include "runtime/sys.h"
-#include "runtime/tick.h"
 
 std::string AlertItemText(int64_t alertAt) { return FormatDate("> %hh:%ii %dd.%mm.%yy", alertAt); }
 

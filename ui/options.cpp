@@ -6,11 +6,11 @@
 
 #include <string>
 
+#include "base/convert.h"
+#include "base/scale.h"
 #include "base/state.h"
 #include "behaviour/behaviour.h"
 #include "render/render.h"
-#include "runtime/convert.h"
-#include "runtime/scale.h"
 #include "runtime/sys.h"
 
 int32_t AwayTimeFromText(const char* text) {

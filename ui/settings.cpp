@@ -5,12 +5,12 @@
 
 #include <string.h>
 
+#include "base/convert.h"
 #include "base/state.h"
+#include "base/tick.h"
 #include "behaviour/behaviour.h"
 #include "render/render.h"
-#include "runtime/convert.h"
 #include "runtime/sys.h"
-#include "runtime/tick.h"
 
 // The seven keys in the order they are written and read, with the text a
 // missing key reads as, and the user's setting each belongs to. WinX has

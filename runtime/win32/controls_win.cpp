@@ -6,8 +6,8 @@
 #include <string.h>
 
 #include "assets/assets.h"
-#include "runtime/convert.h"
-#include "runtime/scale.h"
+#include "base/convert.h"
+#include "base/scale.h"
 
 static struct {
     HWND controls[ControlCount];

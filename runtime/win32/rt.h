@@ -1,7 +1,7 @@
 // What the files of the Win32 runtime share among themselves, and what the
 // Wine tests reach beyond the seam. Each file keeps its own record of what
 // it holds for us by number; these are the calls between them. Only files
-// of runtime/win32/, the Win32 entry and the Wine test programs include it.
+// of runtime/win32/ and the Wine test programs include it.
 #pragma once
 
 #include <windows.h>
@@ -84,7 +84,7 @@ HMODULE RtLoadSystemLibrary(const wchar_t* name);
 int32_t RtDisplayDpi(HMONITOR monitor);
 int32_t RtWindowDpi(HWND window);
 // A dpi the system gave, bounded to what that display can have
-// (DpiTheDisplayCanHave, runtime/scale.h); those two are already.
+// (DpiTheDisplayCanHave, base/scale.h); those two are already.
 int32_t RtDpiTheDisplayCanHave(HMONITOR monitor, int32_t dpi);
 
 // --- sounds (sound_win.cpp) ---------------------------------------------

@@ -17,7 +17,7 @@
 #include <dsound.h>
 #include <string.h>
 
-#include "runtime/attenuation.h"
+#include "base/attenuation.h"
 
 typedef HRESULT(WINAPI* DirectSoundCreate8Fn)(LPCGUID, LPDIRECTSOUND8*, LPUNKNOWN);
 

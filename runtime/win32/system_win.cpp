@@ -3,8 +3,8 @@
 // worker thread, and DLLs loaded from the system directory only.
 #include "runtime/win32/rt.h"
 
-#include "runtime/convert.h"
-#include "runtime/scale.h"
+#include "base/convert.h"
+#include "base/scale.h"
 
 int64_t SysTick() { return (int64_t)GetTickCount64(); }
 
@@ -98,6 +98,11 @@ void RtGiveBackStack() {
     if (top > low)
         VirtualAlloc((void*)low, top - low, MEM_RESET, PAGE_READWRITE);
 }
+
+// Wine's start of a thread, the main one's too, touches about a megabyte of
+// its stack, which she never needs again; what the passes, menus and
+// dialogs use comes back as they reach it.
+void SysStartUpDone() { RtGiveBackStack(); }
 
 static DWORD WINAPI RunJob(void* p) {
     WorkerJob* w = (WorkerJob*)p;

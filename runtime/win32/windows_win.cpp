@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "runtime/scale.h"
+#include "base/scale.h"
 #include "runtime/win32/activations.h"
 
 static const char WindowClassName[] = "NopiWindow";

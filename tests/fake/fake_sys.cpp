@@ -2,7 +2,8 @@
 
 #include <string.h>
 
-#include "runtime/rest.h"
+#include "app/rest.h"
+#include "assets/assets.h"
 
 FakeSystem Fake;
 
@@ -71,6 +72,7 @@ int32_t SysWaitPrecise(int32_t ms) {
     return 1;
 }
 
+void SysStartUpDone() {}
 void SysStart() { Log("start"); }
 void SysOnSessionEnd(void (*lastTry)()) { Fake.sessionEnd = lastTry; }
 void SysShutdown() { Log("shutdown"); }
@@ -391,6 +393,12 @@ PictureRef SysPictureFromPng(const unsigned char* data, size_t size) {
         return (int32_t)((uint32_t)data[i] << 24 | (uint32_t)data[i + 1] << 16 | (uint32_t)data[i + 2] << 8 | data[i + 3]);
     };
     Fake.pictures.push_back(SizeI{at(16), at(20)});
+    Fake.pictureParts.resize(Fake.pictures.size(), -1);
+    for (int32_t model = 0; model < 2; model++)
+        for (int32_t set = 0; set < PictureSets; set++)
+            for (int32_t part = 0; part < PicturesPerModel; part++)
+                if (ModelPictureData(model, part, set).data == data)
+                    Fake.pictureParts.back() = part;
     return (PictureRef)(uintptr_t)Fake.pictures.size();
 }
 void SysFreePicture(PictureRef) {}
@@ -427,21 +435,23 @@ void SysDrawTinted(GraphicsRef, PictureRef picture, int32_t, int32_t, int32_t, i
 }
 
 // A frame that reaches her window is logged by the eye and mouth pictures
-// it showed, as their index in S: "compose 2 1" for closed eyes and an open
-// mouth.
-static int32_t IndexOf(PictureRef p, const PictureRef* pictures, int32_t count) {
-    for (int32_t i = 0; i < count; i++)
-        if (pictures[i] == p)
-            return i;
-    return -1;
+// it showed, as their frame numbers: "compose 2 1" for closed eyes and an
+// open mouth. With no model loaded every slot is empty, and an empty one
+// reads as frame 0; a picture of anything else reads as -1.
+static int32_t FrameOf(PictureRef p, int32_t firstPart, int32_t count) {
+    size_t n = (size_t)(uintptr_t)p;
+    if (n == 0)
+        return 0;
+    int32_t part = n <= Fake.pictureParts.size() ? Fake.pictureParts[n - 1] : -1;
+    return part >= firstPart && part < firstPart + count ? part - firstPart : -1;
 }
 void SysPushFrame(int32_t window, ContextRef, int32_t w, int32_t h, BlendSpec, const PointI* at) {
     if (at)
         Fake.windowPos[window] = *at;
     Fake.pushed.push_back(RectI{Fake.windowPos[window].x, Fake.windowPos[window].y,
                                 Fake.windowPos[window].x + w, Fake.windowPos[window].y + h});
-    int32_t eye = Fake.drawn.size() > 1 ? IndexOf(Fake.drawn[1], S.EyeImages, 3) : -1;
-    int32_t mouth = Fake.drawn.size() > 2 ? IndexOf(Fake.drawn[2], S.MouthImages, 2) : -1;
+    int32_t eye = Fake.drawn.size() > 1 ? FrameOf(Fake.drawn[1], PictureEye0, 3) : -1;
+    int32_t mouth = Fake.drawn.size() > 2 ? FrameOf(Fake.drawn[2], PictureMouth0, 2) : -1;
     Log("compose " + N(eye) + " " + N(mouth));
 }
 

@@ -8,7 +8,7 @@ set(NOPI_FUZZ_SECONDS 25 CACHE STRING "How long the fuzz test runs")
 set(NOPI_FUZZ_SOURCES
     ${CMAKE_SOURCE_DIR}/tests/fuzz/settings_fuzz.cpp
     ${CMAKE_SOURCE_DIR}/ui/settings.cpp
-    ${CMAKE_SOURCE_DIR}/runtime/convert.cpp
+    ${CMAKE_SOURCE_DIR}/base/convert.cpp
     ${CMAKE_SOURCE_DIR}/base/state.cpp)
 set(NOPI_FUZZ_FLAGS -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined
     -fno-sanitize-recover=all -I${CMAKE_SOURCE_DIR})

@@ -8,9 +8,9 @@
 
 #include <string>
 
+#include "base/convert.h"
 #include "base/state.h"
 #include "behaviour/behaviour.h"
-#include "runtime/convert.h"
 #include "runtime/sys.h"
 #include "ui/ui.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runtime/attenuation.h"
+#include "base/attenuation.h"
 
 // The player's volume and pan in hundredths of a decibel: an amplitude of
 // v / 100 of full scale, the far channel only for a pan.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runtime/convert.h"
+#include "base/convert.h"
 
 TEST(Convert, TextToInt) {
     struct Case {

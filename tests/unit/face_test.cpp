@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "runtime/random.h"
-#include "runtime/tick.h"
+#include "base/random.h"
+#include "base/tick.h"
 #include "tests/unit/passes.h"
 
 class Face : public ::testing::Test {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "base/tick.h"
 #include "render/render.h"
-#include "runtime/tick.h"
 #include "tests/unit/passes.h"
 #include "ui/ui.h"
 

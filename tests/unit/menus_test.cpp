@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runtime/convert.h"
+#include "base/convert.h"
 #include "tests/fake/fake_sys.h"
 #include "ui/ui.h"
 

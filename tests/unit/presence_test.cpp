@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "runtime/random.h"
-#include "runtime/tick.h"
+#include "base/random.h"
+#include "base/tick.h"
 #include "tests/unit/passes.h"
 #include "ui/ui.h"
 

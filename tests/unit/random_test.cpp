@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "runtime/random.h"
+#include "base/random.h"
 
 TEST(Random, StaysInsideAndReachesEveryValueAlike) {
     RandomSeed(42);

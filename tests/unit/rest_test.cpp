@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runtime/rest.h"
+#include "app/rest.h"
 #include "tests/fake/fake_sys.h"
 
 // What a run of rests did, as runs of one kind: "3 sleep 5, 1997 wait precisely 5".

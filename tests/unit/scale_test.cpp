@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "assets/assets.h"
+#include "base/scale.h"
 #include "render/render.h"
-#include "runtime/scale.h"
 #include "tests/unit/passes.h"
 #include "ui/ui.h"
 

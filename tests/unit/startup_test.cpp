@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/random.h"
+#include "base/random.h"
 #include "tests/unit/passes.h"
 #include "ui/ui.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runtime/tick.h"
+#include "base/tick.h"
 
 // A deadline judged where the system's 32-bit count crosses 2^31 (its sign)
 // and wraps at 2^32, and long after it fell due: more than 2^31 ms (24.8

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "assets/assets.h"
-#include "runtime/ogg_decode.h"
-#include "runtime/tick.h"
+#include "base/ogg_decode.h"
+#include "base/tick.h"
 #include "tests/unit/passes.h"
 
 class Voice : public ::testing::Test {

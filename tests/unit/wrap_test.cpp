@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "runtime/random.h"
-#include "runtime/tick.h"
+#include "base/random.h"
+#include "base/tick.h"
 #include "tests/unit/passes.h"
 
 // The system's 32-bit tick crosses 2^31 after 24.8 days of uptime and wraps

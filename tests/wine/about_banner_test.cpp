@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "base/scale.h"
 #include "base/state.h"
-#include "runtime/scale.h"
 #include "runtime/win32/rt.h"
 #include "ui/ui.h"
 

@@ -10,8 +10,8 @@
 #include <windows.h>
 
 #include "app/app.h"
+#include "base/scale.h"
 #include "base/state.h"
-#include "runtime/scale.h"
 #include "runtime/win32/rt.h"
 #include "ui/ui.h"
 

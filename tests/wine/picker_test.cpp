@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
+#include "base/convert.h"
 #include "base/state.h"
-#include "runtime/convert.h"
 #include "runtime/win32/rt.h"
 #include "ui/ui.h"
 

@@ -19,8 +19,8 @@
 #include <dsound.h>
 
 #include "assets/assets.h"
+#include "base/ogg_decode.h"
 #include "behaviour/behaviour.h"
-#include "runtime/ogg_decode.h"
 #include "runtime/sys.h"
 
 static void LoadSound(int32_t sound, const PcmClip& clip) {

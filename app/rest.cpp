@@ -1,4 +1,4 @@
-#include "runtime/rest.h"
+#include "app/rest.h"
 
 #include "runtime/sys.h"
 

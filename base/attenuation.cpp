@@ -1,4 +1,4 @@
-#include "runtime/attenuation.h"
+#include "base/attenuation.h"
 
 #include <math.h>
 

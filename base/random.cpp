@@ -1,6 +1,4 @@
-#include "runtime/random.h"
-
-#include "runtime/sys.h"
+#include "base/random.h"
 
 // splitmix64: tiny, fast and of good quality for picking clips and pauses.
 static uint64_t RandomState;
@@ -11,6 +9,11 @@ void RandomSeed(uint64_t seed) {
     RandomSeeded = 1;
 }
 
+void RandomSeedOnce(uint64_t seed) {
+    if (RandomSeeded == 0)
+        RandomSeed(seed);
+}
+
 static uint64_t RandomNext() {
     uint64_t z = (RandomState += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -19,8 +22,6 @@ static uint64_t RandomNext() {
 }
 
 int32_t Random(int32_t n) {
-    if (RandomSeeded == 0)
-        RandomSeed((uint64_t)SysTick());
     if (n <= 0)
         return 0;
     // Rejection keeps every value of 0..n equally likely.

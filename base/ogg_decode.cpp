@@ -1,4 +1,4 @@
-#include "runtime/ogg_decode.h"
+#include "base/ogg_decode.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -1,4 +1,4 @@
-#include "runtime/convert.h"
+#include "base/convert.h"
 
 static int32_t DigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
