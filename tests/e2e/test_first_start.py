@@ -54,7 +54,10 @@ class SecondStart(e2e.TestCase):
 
         started = time.time()
         second = self.s.launch()
-        self.assertEqual(second.wait(1.0), 0)
+        # It leaves at once (0.3 to 0.7 s on a machine at load 47, most of
+        # it Wine starting a process); how quickly is the benchmark's to
+        # measure, not a bound for a loaded machine.
+        self.assertEqual(second.wait(15), 0)
         took = time.time() - started
 
         after = sorted(w.hwnd for w in self.s.windows(cls=e2e.MASCOT_CLASS))
