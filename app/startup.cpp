@@ -17,14 +17,16 @@
 #include "runtime/sys.h"
 #include "ui/ui.h"
 
-// Centred on the primary screen when no anchor is stored, else standing at
-// it, however little of her that shows; then layered, a tool window, topmost.
+// Centred on the primary screen when no anchor is stored, with her
+// window's bottom-left corner on the anchor that start-up then takes from
+// the screen; else standing at it, however little of her that shows; then
+// layered, a tool window, topmost.
 static void OpenMascotWindow() {
     S.StartAnchor = S.Anchor;
     PointI at;
-    if (S.StartAnchor.x == NoAnchor && S.StartAnchor.y == NoAnchor) {
-        SizeI screen = SysPrimaryDisplaySize();
-        at = PointI{(screen.w - S.WindowWidth) / 2, (screen.h - S.WindowHeight) / 2};
+    if (NoAnchorStored(S.StartAnchor)) {
+        PointI corner = CentredAnchor(SysPrimaryDisplaySize());
+        at = PointI{corner.x, corner.y - S.WindowHeight};
     } else {
         at = HomePos();   // for Anchor, which StartAnchor is
     }
@@ -72,10 +74,7 @@ int32_t StartUp() {
     // show to see and take hold of counts as none, so step 14 centres her,
     // on the primary display and at its scale.
     ForgetAnchorOffDisplays();
-    if (DpiAtAnchor() != S.Dpi) {
-        S.Dpi = DpiAtAnchor();
-        LoadModel(S.Model);
-    }
+    LoadModelAtAnchorScale();
     OpenMascotWindow();                                        // 14, 15
 
     SetClothTint(S.ClothColor);                                // 16
@@ -98,10 +97,8 @@ int32_t StartUp() {
 
     S.TalkInterval = TalkIntervalFor(S.VoiceDist);             // 19
 
-    if (S.Anchor.x == NoAnchor && S.Anchor.y == NoAnchor) {    // 20
-        S.Anchor.x = S.ScreenWidth / 2 - S.WindowWidth / 2;
-        S.Anchor.y = S.ScreenHeight / 2 + S.WindowHeight / 2;
-    }
+    if (NoAnchorStored(S.Anchor))                              // 20
+        S.Anchor = CentredAnchor(SizeI{S.ScreenWidth, S.ScreenHeight});
 
     if (S.Snap == 1)                                           // 21
         S.OnTaskbar = 1;

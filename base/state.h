@@ -49,7 +49,7 @@ struct MascotState {
     int32_t LastInputTick;          // the system's 32-bit last-input tick as last seen
     int32_t Activity;               // busyness 0..40000, added in ms to every pause
     int64_t Now;                    // tick, ms, at which presence last noticed new input
-    int32_t GreetMode;              // next clip: 0 greeting by hour, 1 random, 2 welcome back
+    int32_t GreetMode;              // next clip, a GreetModes: 0 greeting by hour, 1 random, 2 welcome back
     int32_t Talking;                // flag: 1 while a clip's talk time runs
     int32_t AlarmRinging;           // flag: 1 while the alarm rings
     int32_t SavedActivity;          // Activity kept while the alarm rings
@@ -60,7 +60,7 @@ struct MascotState {
     int32_t Choice;                 // current random clip choice, 0..7
     int32_t ChoiceBeforeLast;       // the choice before the previous one
     int32_t Redraw;                 // flag: 1 = compose a frame at the end of this pass
-    int32_t BlinkState;             // blink phase: 0 open, 1 closing, 2 closed, 3 opening
+    int32_t BlinkState;             // blink phase, a BlinkPhase: 0 open, 1 closing, 2 closed, 3 opening
     int32_t Quit;                   // flag: 1 = leave the main loop after this pass
     RectI ForegroundRect;           // screen rectangle of the foreground window, last read
     PointI PrevForegroundPos;       // left and top of ForegroundRect before its last read
@@ -131,5 +131,14 @@ struct MascotState {
 
 extern MascotState S;
 
-// (-1000, -1000): no anchor has been stored yet.
+// The values of GreetMode: what her next clip is.
+enum GreetModes { GreetByHour = 0, GreetRandom = 1, GreetWelcomeBack = 2 };
+
+// The values of BlinkState: the phase of her blink that comes next.
+enum BlinkPhase { BlinkOpen = 0, BlinkClosing = 1, BlinkClosed = 2, BlinkOpening = 3, BlinkPhases = 4 };
+
+// (-1000, -1000): no anchor has been stored yet. Only the pair says so: a
+// WinX without its WinY is an anchor, one far above the screen.
 enum { NoAnchor = -1000 };
+constexpr PointI NoAnchorPoint = {NoAnchor, NoAnchor};
+inline bool NoAnchorStored(PointI anchor) { return anchor.x == NoAnchor && anchor.y == NoAnchor; }

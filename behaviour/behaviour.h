@@ -15,8 +15,14 @@ constexpr int32_t TalkIntervalMax = 100000000;
 
 // placement.cpp
 PointI WindowPosForAnchor(PointI anchor);   // her window's left and top for that anchor
+PointI AnchorForWindowPos(PointI pos);      // the anchor point of her window at that left and top
+// The first anchor, where none is stored: her window centred on a display
+// of that size has its bottom-left corner there.
+PointI CentredAnchor(SizeI display);
 PointI HomePos();                           // her window's left and top at home, for Anchor
 void MoveHer(PointI to);                    // her window's left and top, noted in PlacedAt
+void MoveSizeHer(PointI to);                // the same, and her window at her present size
+bool HerOwnWindow(WindowRef w);             // one of hers: never sat on, never fills a display
 void PlaceAtAnchor();
 void AnchorFromWindow();
 void StandAtHome();                         // moved to HomePos, unless she stands there

@@ -5,25 +5,27 @@
 #include "base/tick.h"
 #include "runtime/sys.h"
 
-// One row per blink phase: the picture it shows next, the phase after it and
-// how long that picture stays. The rest after the eyes open is drawn afresh.
+// One row per blink phase, in BlinkPhase order: the picture it shows next
+// (an EyeFrame: 0 open, 1 half closed, 2 closed), the phase after it and how
+// long that picture stays. The rest after the eyes open is drawn afresh.
 struct BlinkRow {
     int32_t eyeFrame;
-    int32_t nextState;
+    int32_t nextState;   // BlinkPhase
     int32_t delay;       // ms; -1 = a rest of 3000 to 6000 ms
 };
-static const BlinkRow BlinkCycle[4] = {
-    {1, 1, 100},   // open -> half closed
-    {2, 2, 75},    // half closed -> closed
-    {1, 3, 75},    // closed -> half closed
-    {0, 0, -1},    // half closed -> open, then rest
+static const BlinkRow BlinkCycle[BlinkPhases] = {
+    {1, BlinkClosing, 100},   // open -> half closed
+    {2, BlinkClosed, 75},     // half closed -> closed
+    {1, BlinkOpening, 75},    // closed -> half closed
+    {0, BlinkOpen, -1},       // half closed -> open, then rest
 };
 
 // While a clip holds her eyes shut, only the closing half of the cycle runs;
-// from state 2 or 3 the picture stays as it is until the hold ends.
+// from BlinkClosed or BlinkOpening the picture stays as it is until the
+// hold ends.
 static const BlinkRow HoldCycle[2] = {
-    {1, 1, 25},    // open -> half closed, briefly
-    {2, 2, 0},     // half closed -> closed; the deadline stays as it was
+    {1, BlinkClosing, 25},    // open -> half closed, briefly
+    {2, BlinkClosed, 0},      // half closed -> closed; the deadline stays as it was
 };
 
 void StepLipSync() {
@@ -43,7 +45,7 @@ void StepBlink() {
     if (!TickDue(SysTick(), S.NextBlinkAt))
         return;
     if (S.EyesClosedHold == 0) {
-        if (S.BlinkState < 0 || S.BlinkState > 3)
+        if (S.BlinkState < BlinkOpen || S.BlinkState >= BlinkPhases)
             return;
         const BlinkRow& row = BlinkCycle[S.BlinkState];
         S.EyeFrame = row.eyeFrame;
@@ -52,7 +54,7 @@ void StepBlink() {
         S.NextBlinkAt = TickAdd(SysTick(), delay);
         S.Redraw = 1;
     } else if (S.EyesClosedHold == 1) {
-        if (S.BlinkState != 0 && S.BlinkState != 1)
+        if (S.BlinkState != BlinkOpen && S.BlinkState != BlinkClosing)
             return;
         const BlinkRow& row = HoldCycle[S.BlinkState];
         S.EyeFrame = row.eyeFrame;

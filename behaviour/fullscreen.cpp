@@ -20,13 +20,6 @@ constexpr int32_t BackBeforeTalking = 1000;
 
 enum { ShellBusy = 2, ShellDirect3D = 3, ShellPresentation = 4 };
 
-static bool Ours(WindowRef w) {
-    for (int32_t i = 0; i < WindowCount; i++)
-        if (w == SysWindowHandle(i))
-            return true;
-    return false;
-}
-
 static bool SameRect(const RectI& a, const RectI& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -47,7 +40,7 @@ bool FillsHerDisplay(WindowRef w) {
     // A window on another virtual desktop fills nothing the user sees, nor
     // does one closed, hidden or minimised, whatever the shell still says
     // for a moment.
-    if (w == 0 || Ours(w) || SysIsCloaked(w) == 1 || SysWindowShown(w) != 1)
+    if (w == 0 || HerOwnWindow(w) || SysIsCloaked(w) == 1 || SysWindowShown(w) != 1)
         return false;
     int32_t shell = SysUserNotificationState();
     if (shell == ShellPresentation)

@@ -12,12 +12,27 @@
 
 static int32_t Scaled(int32_t length) { return ScaleBy(length, S.Dpi); }
 
-// Her anchor point is AnchorOffset.x right of the window's left edge and
-// AnchorOffset.y above its bottom edge. Worked in 64 bits and wrapped back,
-// as an anchor may be any number a hand-edited file held.
+// The anchor rule, both ways: her anchor point is AnchorOffset.x right of
+// her window's left edge and AnchorOffset.y above its bottom edge. Worked
+// in 64 bits, as an anchor may be any number a hand-edited file held and a
+// rectangle anything the system gives; a place of her window is wrapped
+// back to 32.
+static int64_t LeftForAnchor(int64_t x) { return x - S.AnchorOffset.x; }
+static int64_t TopForAnchor(int64_t y) { return y - S.WindowHeight + S.AnchorOffset.y; }
+
 PointI WindowPosForAnchor(PointI anchor) {
-    return PointI{(int32_t)((int64_t)anchor.x - S.AnchorOffset.x),
-                  (int32_t)((int64_t)anchor.y - S.WindowHeight + S.AnchorOffset.y)};
+    return PointI{(int32_t)LeftForAnchor(anchor.x), (int32_t)TopForAnchor(anchor.y)};
+}
+
+PointI AnchorForWindowPos(PointI pos) {
+    return PointI{(int32_t)((int64_t)pos.x + S.AnchorOffset.x),
+                  (int32_t)((int64_t)pos.y + S.WindowHeight - S.AnchorOffset.y)};
+}
+
+// Her window centred on a display of that size has its bottom-left corner
+// here: each half truncated toward zero by itself.
+PointI CentredAnchor(SizeI display) {
+    return PointI{display.w / 2 - S.WindowWidth / 2, display.h / 2 + S.WindowHeight / 2};
 }
 
 // The pixel her feet rest on at home, whose display is the one she stands on.
@@ -48,6 +63,11 @@ void MoveHer(PointI to) {
     S.PlacedAt = to;
 }
 
+void MoveSizeHer(PointI to) {
+    SysMoveSizeWindow(MascotWindow, to.x, to.y, S.WindowWidth, S.WindowHeight);
+    S.PlacedAt = to;
+}
+
 void PlaceAtAnchor() { MoveHer(HomePos()); }
 
 // A window at her home place says only that she is at home: where that
@@ -57,8 +77,7 @@ void AnchorFromWindow() {
     PointI home = HomePos();
     if (p.x == home.x && p.y == home.y)
         return;
-    S.Anchor.x = (int32_t)((int64_t)p.x + S.AnchorOffset.x);
-    S.Anchor.y = (int32_t)((int64_t)p.y + S.WindowHeight - S.AnchorOffset.y);
+    S.Anchor = AnchorForWindowPos(p);
 }
 
 void StandAtHome() {
@@ -114,12 +133,10 @@ static std::vector<uint8_t> BodyAlphaAtHerScale() {
 // anchor from the screen. Needs the model's picture and size, so it runs
 // after the model is loaded.
 void ForgetAnchorOffDisplays() {
-    if (S.Anchor.x == NoAnchor && S.Anchor.y == NoAnchor)
+    if (NoAnchorStored(S.Anchor))
         return;
     int32_t w = S.WindowWidth, h = S.WindowHeight;
-    // In 64 bits: an anchor may be any number the file held.
-    int64_t left = (int64_t)S.Anchor.x - S.AnchorOffset.x;
-    int64_t top = (int64_t)S.Anchor.y - h + S.AnchorOffset.y;
+    int64_t left = LeftForAnchor(S.Anchor.x), top = TopForAnchor(S.Anchor.y);
     std::vector<uint8_t> alpha = BodyAlphaAtHerScale();
     std::vector<uint8_t> shown(alpha.size(), 0);
     RectI displays[MaxDisplays];
@@ -151,7 +168,7 @@ void ForgetAnchorOffDisplays() {
         for (int32_t x = side; x <= w; x++)
             if (upTo(x, y) - upTo(x - side, y) - upTo(x, y - side) + upTo(x - side, y - side) == side * side)
                 return;
-    S.Anchor = PointI{NoAnchor, NoAnchor};
+    S.Anchor = NoAnchorPoint;
 }
 
 // Where she sits on a window: her anchor point 5 px left of its left edge
@@ -164,9 +181,8 @@ void ForgetAnchorOffDisplays() {
 // beyond any edge.
 enum { SeatLeftOfEdge = 5, SeatBelowTop = 6, SeatMinWidth = 10, SeatMinLeft = -20, SeatTopSlack = 12 };
 
-// Her own windows: herself, About (which owns her menus), the dialogs and
-// the palette. She never sits on one.
-static bool HerOwn(WindowRef w) {
+// Herself, About (which owns her menus), the dialogs and the palette.
+bool HerOwnWindow(WindowRef w) {
     for (int32_t i = 0; i < WindowCount; i++)
         if (w == SysWindowHandle(i))
             return true;
@@ -177,7 +193,7 @@ static bool HerOwn(WindowRef w) {
 // Start menu, search, notifications, quick settings) are never sat on: one
 // of them in front sends her home as the taskbar does.
 static bool Followed(WindowRef w) {
-    return !HerOwn(w) && w != S.TaskbarWindow && S.ForegroundShell == 0 && SysWindowHandle(OptionsWindow) == 0 &&
+    return !HerOwnWindow(w) && w != S.TaskbarWindow && S.ForegroundShell == 0 && SysWindowHandle(OptionsWindow) == 0 &&
            SysWindowHandle(AlertWindow) == 0;
 }
 
@@ -187,9 +203,8 @@ static void KeepForegroundRect(RectI r) {
 }
 
 static PointI SeatOn(const RectI& r) {
-    int64_t left = (int64_t)r.left - S.AnchorOffset.x - Scaled(SeatLeftOfEdge);
-    int64_t top = (int64_t)r.top - S.WindowHeight + S.AnchorOffset.y + Scaled(SeatBelowTop);
-    return PointI{(int32_t)left, (int32_t)top};
+    return PointI{(int32_t)LeftForAnchor((int64_t)r.left - Scaled(SeatLeftOfEdge)),
+                  (int32_t)TopForAnchor((int64_t)r.top + Scaled(SeatBelowTop))};
 }
 
 static void SitOn(const RectI& r) {
@@ -231,11 +246,13 @@ void StepPlaceWatch() {
         MoveHer(S.PlacedAt);
 }
 
-// Too far left or too high, against the display that holds the window.
+// Too far left or too high, against the display that holds the window:
+// high means that her top, with her anchor point on the window's top
+// edge, would lie more than SeatTopSlack above the display's.
 static bool SendsHerHome(const RectI& r) {
     RectI screen = SysDisplayOf(r).area;
     return (int64_t)r.left - screen.left < Scaled(SeatMinLeft) ||
-           (int64_t)r.top - screen.top < (int64_t)S.WindowHeight - S.AnchorOffset.y - Scaled(SeatTopSlack);
+           TopForAnchor(r.top) + Scaled(SeatTopSlack) < screen.top;
 }
 
 static void GoHome() {
@@ -285,7 +302,7 @@ void StepPlacement() {
 // The display under the point her feet rest on, or the primary display
 // (which holds the screen's origin) when she will be centred.
 int32_t DpiAtAnchor() {
-    if (S.Anchor.x == NoAnchor && S.Anchor.y == NoAnchor)
+    if (NoAnchorStored(S.Anchor))
         return SysDisplayOf(RectI{0, 0, 1, 1}).dpi;
     return SysDisplayOf(FeetPixel()).dpi;
 }

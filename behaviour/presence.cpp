@@ -56,11 +56,11 @@ void StepPresence() {
     S.Now = SysTick();
     int64_t idle = S.Now - S.LastActiveAt;
     if (EarnsGreeting(idle)) {
-        S.GreetMode = 0;
+        S.GreetMode = GreetByHour;
         S.NextTalkAt = TickAdd(S.Now, 1000);
         S.Talking = 0;
     } else if (idle > (int64_t)S.AwayTime * 60000 && S.Muted == 0) {
-        S.GreetMode = 2;
+        S.GreetMode = GreetWelcomeBack;
         S.NextTalkAt = TickAdd(S.Now, 1000);
         S.Talking = 0;
     }

@@ -65,14 +65,14 @@ static void HoldEyesClosed() {
 }
 
 static void StartClip() {
-    if (S.GreetMode == 0) {
+    if (S.GreetMode == GreetByHour) {
         HoldEyesClosed();
         PlayClip(GreetingSound(S.Hour));
-        S.GreetMode = 1;
-    } else if (S.GreetMode == 2) {
+        S.GreetMode = GreetRandom;
+    } else if (S.GreetMode == GreetWelcomeBack) {
         HoldEyesClosed();
         PlayClip(WelcomeBackSound);
-        S.GreetMode = 1;
+        S.GreetMode = GreetRandom;
     } else {
         DrawChoice();
         PlayClip(ChoiceSound[S.Choice]);

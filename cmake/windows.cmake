@@ -18,7 +18,8 @@ target_link_libraries(nopi_win PUBLIC ${NOPI_VORBIS}
     ole32 uuid comctl32 advapi32 gdi32 user32 kernel32)
 
 enable_language(RC)
-add_executable(Nopi WIN32 runtime/win32/entry_win.cpp runtime/win32/nopi.rc)
+configure_file(runtime/win32/nopi.rc.in ${CMAKE_BINARY_DIR}/generated/nopi.rc @ONLY)
+add_executable(Nopi WIN32 runtime/win32/entry_win.cpp ${CMAKE_BINARY_DIR}/generated/nopi.rc)
 target_link_libraries(Nopi PRIVATE nopi_win)
 if(MINGW)
     target_compile_options(nopi_win PRIVATE -Wall -Wextra)
@@ -28,7 +29,7 @@ if(MINGW)
         target_link_options(Nopi PRIVATE -s)
     endif()
 endif()
-set_source_files_properties(runtime/win32/nopi.rc PROPERTIES
+set_source_files_properties(${CMAKE_BINARY_DIR}/generated/nopi.rc PROPERTIES
     OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/assets/tray.ico;${CMAKE_SOURCE_DIR}/runtime/win32/nopi.manifest")
 
 if(CMAKE_CROSSCOMPILING AND MINGW)

@@ -11,7 +11,7 @@
 #include "runtime/sys.h"
 
 // At 100 %.
-const ModelConstants ModelTable[2] = {
+const ModelConstants ModelTable[ModelCount] = {
     //  anchorOffset  clothPos   eyePos    mouthPos  divisor opacity
     {{2, 11},       {22, 27},  {45, 18}, {51, 27}, 100,    7},   // 0: kneels
     {{11, 27},      {37, 29},  {44, 15}, {51, 24}, 150,    5},   // 1: sits
@@ -54,7 +54,7 @@ void SetModelGeometry(int32_t model, const ModelSizes& at1x) {
 static SizeI Divided(SizeI s, int32_t k) { return SizeI{s.w / k, s.h / k}; }
 
 void LoadModel(int32_t model) {
-    if (model != 0 && model != 1)
+    if (!ModelExists(model))
         return;
     // The pictures of the model loaded before are never drawn again, so
     // each slot lets go of its old picture as the new one comes in.
@@ -93,19 +93,29 @@ void FinishLoadingModel() {
     ModelWorker = 0;
 }
 
+void LoadModelAtAnchorScale() {
+    if (DpiAtAnchor() != S.Dpi) {
+        S.Dpi = DpiAtAnchor();
+        LoadModel(S.Model);
+    }
+}
+
+// Her window hidden takes the new picture and size first, then its place,
+// so she never shows the old model at the new place or the new one at the
+// old.
+static void RedrawHiddenAt(int32_t eye, int32_t mouth, PointI at) {
+    SysHideWindow(MascotWindow);
+    ComposeFrame(eye, mouth);
+    MoveSizeHer(at);
+}
+
 void SwitchModel(int32_t model) {
-    if (model != 0 && model != 1)
+    if (!ModelExists(model))
         return;
     S.Model = model;
     LoadModel(S.Model);
     SetClothTint(S.ClothColor);
-    SysHideWindow(MascotWindow);
-    // The hidden window takes the new picture and size first, so she never
-    // shows the old model at the new place or the new one at the old.
-    ComposeFrame(0, 0);
-    PointI at = HomePos();
-    SysMoveSizeWindow(MascotWindow, at.x, at.y, S.WindowWidth, S.WindowHeight);
-    S.PlacedAt = at;
+    RedrawHiddenAt(0, 0, HomePos());
     ShowHer(1);
 }
 
@@ -124,12 +134,9 @@ void ShowNewLook(int32_t modelWas, int32_t colourWas, PointI anchorWas) {
             LoadModel(S.Model);
         }
         ForgetAnchorOffDisplays();
-        if (S.Anchor.x == NoAnchor && S.Anchor.y == NoAnchor) {
+        if (NoAnchorStored(S.Anchor)) {
             S.Anchor = anchorWas;
-            if (DpiAtAnchor() != S.Dpi) {
-                S.Dpi = DpiAtAnchor();
-                LoadModel(S.Model);
-            }
+            LoadModelAtAnchorScale();
         }
     }
     SetClothTint(S.ClothColor);
@@ -137,13 +144,7 @@ void ShowNewLook(int32_t modelWas, int32_t colourWas, PointI anchorWas) {
         ComposeFrame(S.EyeFrame, S.MouthFrame);
         return;
     }
-    // The hidden window takes the new picture and size first, so she never
-    // shows the old model at the new place or the new one at the old.
-    SysHideWindow(MascotWindow);
-    ComposeFrame(S.EyeFrame, S.MouthFrame);
-    PointI at = StandsAtAnchor() ? HomePos() : SysWindowPos(MascotWindow);
-    SysMoveSizeWindow(MascotWindow, at.x, at.y, S.WindowWidth, S.WindowHeight);
-    S.PlacedAt = at;
+    RedrawHiddenAt(S.EyeFrame, S.MouthFrame, StandsAtAnchor() ? HomePos() : SysWindowPos(MascotWindow));
     SitAgain();
     if (S.Hidden == 0)
         ShowHer(0);
@@ -163,7 +164,7 @@ void RescaleTo(int32_t dpi) {
     if (dpi == S.DpiBefore && !TickDue(now, TickAdd(S.RescaledAt, ScaleSettleMs)))
         return;
     PointI at = SysWindowPos(MascotWindow);
-    PointI feet = {at.x + S.AnchorOffset.x, at.y + S.WindowHeight - S.AnchorOffset.y};
+    PointI feet = AnchorForWindowPos(at);
     // Standing where she belongs at home, she stands at home again at the
     // new scale, on her anchor: the place her window had may have been
     // kept above a display's edge. Anywhere else (a drop the window manager

@@ -14,7 +14,10 @@ struct ModelConstants {
     int32_t tintDivisor;
     int32_t clothOpacity;     // tenths
 };
-extern const ModelConstants ModelTable[2];
+// Model 0 kneels, model 1 sits; there is no other.
+enum { ModelCount = 2 };
+extern const ModelConstants ModelTable[ModelCount];
+inline bool ModelExists(int32_t model) { return model >= 0 && model < ModelCount; }
 
 // models.cpp
 int32_t PictureSetFor(int32_t dpi);   // the set of pictures drawn at that scale
@@ -25,6 +28,9 @@ struct ModelSizes {                   // of a model's 1x pictures, px
 void SetModelGeometry(int32_t model, const ModelSizes& at1x);
 // The model's pictures from the set for S.Dpi, and her geometry at it.
 void LoadModel(int32_t model);
+// LoadModel again where the display her anchor is on has another scale
+// than hers.
+void LoadModelAtAnchorScale();
 // LoadModel on a worker at start-up, beside the steps that need nothing of
 // it; FinishLoadingModel returns once the pictures and her geometry are in.
 void StartLoadingModel(int32_t model);

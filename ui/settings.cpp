@@ -12,23 +12,23 @@
 #include "render/render.h"
 #include "runtime/sys.h"
 
-// The seven keys in the order they are written and read, with the text a
-// missing key reads as, and the user's setting each belongs to. WinX has
-// no default text: an empty WinX means "no anchor".
+// The seven keys in the order they are written and read, with the value a
+// missing key reads as, and the user's setting each belongs to. A missing
+// WinX, or an empty one, reads as no anchor at all, whatever WinY holds.
 struct SettingRow {
     const char* key;
-    const char* defaultText;
+    int32_t missing;   // the value of a missing key
     int32_t* field;
-    int32_t given;   // GivenSetting
+    int32_t given;     // GivenSetting
 };
 static const SettingRow SettingRows[] = {
-    {"NopiModel", "0", &S.Model, GivenModel},
-    {"ClothColor", "10843246", &S.ClothColor, GivenColor},
-    {"VoiceDist", "0", &S.VoiceDist, GivenDistance},
-    {"AwayTime", "5", &S.AwayTime, GivenAway},
-    {"Snap", "0", &S.Snap, GivenSnap},
-    {"WinX", "", &S.Anchor.x, GivenAnchor},
-    {"WinY", "-1000", &S.Anchor.y, GivenAnchor},
+    {"NopiModel", 0, &S.Model, GivenModel},
+    {"ClothColor", 10843246, &S.ClothColor, GivenColor},
+    {"VoiceDist", 0, &S.VoiceDist, GivenDistance},
+    {"AwayTime", 5, &S.AwayTime, GivenAway},
+    {"Snap", 0, &S.Snap, GivenSnap},
+    {"WinX", NoAnchor, &S.Anchor.x, GivenAnchor},
+    {"WinY", NoAnchor, &S.Anchor.y, GivenAnchor},
 };
 enum {
     SettingCount = sizeof SettingRows / sizeof SettingRows[0],
@@ -122,22 +122,22 @@ void SettingsFromText(const char* data, size_t size) {
         if (i == WinXRow || i == WinYRow)
             continue;
         *SettingRows[i].field = found[i].present == 1 ? TextToInt(found[i].text, found[i].length)
-                                                       : TextToInt(SettingRows[i].defaultText);
+                                                       : SettingRows[i].missing;
     }
 
     // A missing WinX and an empty one alike mean that no anchor was saved;
     // then WinY is not looked at.
     if (found[WinXRow].length == 0) {
-        S.Anchor = PointI{NoAnchor, NoAnchor};
+        S.Anchor = NoAnchorPoint;
     } else {
         S.Anchor.x = TextToInt(found[WinXRow].text, found[WinXRow].length);
         S.Anchor.y = found[WinYRow].present == 1 ? TextToInt(found[WinYRow].text, found[WinYRow].length)
-                                                 : TextToInt(SettingRows[WinYRow].defaultText);
+                                                 : SettingRows[WinYRow].missing;
     }
 
-    // Only models 0 and 1 exist; any other number would leave her without
-    // pictures and without a window size.
-    if (S.Model != 0 && S.Model != 1)
+    // Any other number would leave her without pictures and without a
+    // window size.
+    if (!ModelExists(S.Model))
         S.Model = 0;
     // Snap is tested for 1 and for 0: any other value would be neither, and
     // she could then neither be dragged nor follow a window.
@@ -200,7 +200,7 @@ static int32_t ReadLate() {
     for (int32_t i = 0; i < SettingCount; i++)
         before[i] = *SettingRows[i].field;
     SettingsFromText(file.data(), file.size());
-    bool noAnchor = S.Anchor.x == NoAnchor && S.Anchor.y == NoAnchor;
+    bool noAnchor = NoAnchorStored(S.Anchor);
     for (int32_t i = 0; i < SettingCount; i++)
         if ((S.SettingsGiven & SettingRows[i].given) != 0 || (noAnchor && SettingRows[i].given == GivenAnchor))
             *SettingRows[i].field = before[i];
@@ -251,6 +251,9 @@ static int64_t RetryDelay(int32_t tries) {
     return ms < LongestRetryMs ? ms : (int64_t)LongestRetryMs;
 }
 
+// 1 once the tries turned back so far call for writing in place.
+static int32_t InPlaceNext() { return S.SaveTries >= InPlaceFromTry ? 1 : 0; }
+
 // One try to make the file hold the settings in S. The text is made anew
 // from S each time, so a later save's values win over an earlier one's.
 static int32_t WriteSettingsNow(int32_t inPlace) {
@@ -300,7 +303,7 @@ void WriteSettings() {
     if (S.SavePending == 0)
         S.SaveTries = 0;
     S.SavePending = 1;
-    TrySave(S.SaveTries >= InPlaceFromTry ? 1 : 0);
+    TrySave(InPlaceNext());
 }
 
 void SaveSettings() {
@@ -314,7 +317,7 @@ void SaveSettings() {
 void StepSaveSettings() {
     int64_t now = SysTick();
     if ((S.SavePending == 1 || S.TempLeft == 1) && TickDue(now, S.NextSaveAt))
-        TrySave(S.SaveTries >= InPlaceFromTry ? 1 : 0);
+        TrySave(InPlaceNext());
     if (S.SettingsUnread == 1 && S.SavePending == 0 && TickDue(now, S.NextReadAt) && ReadLate() == 0) {
         S.ReadTries++;
         S.NextReadAt = TickAdd(now, RetryDelay(S.ReadTries));

@@ -109,16 +109,9 @@ static ControlRow RowAt(const ControlRow& row, int32_t dpi) {
     return r;
 }
 
-HWND RtControl(int32_t number) {
-    return number >= 0 && number < ControlCount ? C.controls[number] : 0;
-}
+HWND RtControl(int32_t number) { return RtByNumber(C.controls, number); }
 
-int32_t RtControlNumber(HWND control) {
-    for (int32_t i = 0; i < ControlCount; i++)
-        if (control != 0 && C.controls[i] == control)
-            return i;
-    return -1;
-}
+int32_t RtControlNumber(HWND control) { return RtNumberOf(C.controls, control); }
 
 int32_t RtDefaultControl(int32_t window) {
     return window >= 0 && window < WindowCount ? C.defaultControl[window] : -1;

@@ -11,16 +11,9 @@ static struct {
     HGDIOBJ imageOldBitmap[ImageCount];
 } I;
 
-HANDLE RtImage(int32_t number) {
-    return number >= 0 && number < ImageCount ? I.images[number] : 0;
-}
+HANDLE RtImage(int32_t number) { return RtByNumber(I.images, number); }
 
-bool RtIsOurImage(HANDLE image) {
-    for (int32_t i = 0; i < ImageCount; i++)
-        if (image != 0 && I.images[i] == image)
-            return true;
-    return false;
-}
+bool RtIsOurImage(HANDLE image) { return RtNumberOf(I.images, image) >= 0; }
 
 static void StoreImage(int32_t number, HANDLE handle, int32_t isIcon) {
     SysFreeImage(number);

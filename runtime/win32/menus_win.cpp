@@ -14,9 +14,7 @@ static struct {
     int32_t trayShown;      // 1 while the shell holds the icon, as far as we know
 } M = {{}, -1, 0, "", 0};
 
-HMENU RtMenu(int32_t number) {
-    return number >= 0 && number < MenuCount ? M.menus[number] : 0;
-}
+HMENU RtMenu(int32_t number) { return RtByNumber(M.menus, number); }
 
 void SysBuildMenu(int32_t menu, const MenuEntry* entries, int32_t count) {
     if (menu < 0 || menu >= MenuCount)

@@ -13,6 +13,21 @@
 #include "base/types.h"
 #include "runtime/sys.h"
 
+// Each file's table of what it holds for us by number (windows, controls,
+// menus, images): the entry of a number, 0 for one out of range; the
+// number of a handle, -1 for 0 or a handle that is not in the table.
+template <typename Handle, size_t Count>
+Handle RtByNumber(Handle (&table)[Count], int32_t number) {
+    return number >= 0 && (size_t)number < Count ? table[number] : Handle();
+}
+template <typename Handle, size_t Count>
+int32_t RtNumberOf(Handle (&table)[Count], Handle handle) {
+    for (size_t i = 0; i < Count; i++)
+        if (handle != 0 && table[i] == handle)
+            return (int32_t)i;
+    return -1;
+}
+
 // Menu commands carry the item number plus this, because a command of 0
 // can't be told from a dismissed menu; the tray icon reports with this
 // message to its window.

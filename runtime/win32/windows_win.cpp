@@ -105,16 +105,9 @@ void RtRaise(int32_t code, int32_t source, int32_t arg) {
         W.raised.push_back(RaisedEvent{code, source, arg, 0});
 }
 
-int32_t RtWindowNumber(HWND window) {
-    for (int32_t i = 0; i < WindowCount; i++)
-        if (window != 0 && W.windows[i] == window)
-            return i;
-    return -1;
-}
+int32_t RtWindowNumber(HWND window) { return RtNumberOf(W.windows, window); }
 
-HWND RtWindow(int32_t number) {
-    return number >= 0 && number < WindowCount ? W.windows[number] : 0;
-}
+HWND RtWindow(int32_t number) { return RtByNumber(W.windows, number); }
 
 int32_t RtLayoutDpi(int32_t number) {
     return number >= 0 && number < WindowCount && W.windowDpi[number] > 0 ? W.windowDpi[number] : BaseDpi;

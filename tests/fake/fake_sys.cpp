@@ -4,6 +4,7 @@
 
 #include "app/rest.h"
 #include "assets/assets.h"
+#include "render/render.h"
 
 FakeSystem Fake;
 
@@ -394,7 +395,7 @@ PictureRef SysPictureFromPng(const unsigned char* data, size_t size) {
     };
     Fake.pictures.push_back(SizeI{at(16), at(20)});
     Fake.pictureParts.resize(Fake.pictures.size(), -1);
-    for (int32_t model = 0; model < 2; model++)
+    for (int32_t model = 0; model < ModelCount; model++)
         for (int32_t set = 0; set < PictureSets; set++)
             for (int32_t part = 0; part < PicturesPerModel; part++)
                 if (ModelPictureData(model, part, set).data == data)

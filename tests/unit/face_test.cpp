@@ -39,7 +39,7 @@ TEST_F(Face, BlinkCycleShowsEachPictureForItsTime) {
 TEST_F(Face, RestsReachBothEndsAndStayInside) {
     int64_t lo = 1 << 30, hi = -1;
     for (int32_t i = 0; i < 20000; i++) {
-        S.BlinkState = 3;
+        S.BlinkState = BlinkOpening;
         S.NextBlinkAt = TickAdd(Fake.tick, -1);
         StepBlink();
         lo = std::min(lo, Ahead(S.NextBlinkAt));
@@ -187,7 +187,7 @@ TEST_F(Face, LipSyncToggles) {
 // before the seventh toggle could open it again.
 TEST_F(Face, ScheduleOfAClipAndItsEnd) {
     Fake.localTime = 14 * 3600 + 30;   // the afternoon greeting, sound 1
-    S.GreetMode = 0;
+    S.GreetMode = GreetByHour;
     S.NextTalkAt = TickAdd(Fake.tick, -1);
     int64_t start = Fake.tick;
     RunPass();
@@ -214,7 +214,7 @@ TEST_F(Face, ClipsEndingInZeroDurationsDoNotFlicker) {
         BehaviourReset();
         S.Talking = 0;
         S.NextTalkAt = TickAdd(Fake.tick, -1);
-        S.GreetMode = 1;
+        S.GreetMode = GreetRandom;
         PlayClip(sound);
         S.MouthFrame = 1;
         S.Talking = 1;

@@ -222,12 +222,12 @@ TEST_F(Fullscreen, SheHoldsHerClipsButNotTheAlarm) {
     ASSERT_EQ(S.Hidden, 1);
 
     // Her greeting and any chatter wait while she is out of sight.
-    S.GreetMode = 0;
+    S.GreetMode = GreetByHour;
     S.NextTalkAt = Fake.tick + 100;
     for (int32_t t = 0; t < 60000; t += 5)
         Front(Game);
     EXPECT_TRUE(Fake.played.empty());
-    EXPECT_EQ(S.GreetMode, 0) << "the greeting is held, not lost";
+    EXPECT_EQ(S.GreetMode, GreetByHour) << "the greeting is held, not lost";
 
     // An alarm that comes due rings all the same.
     S.AlertAt = Fake.localTime + 10;
@@ -243,7 +243,7 @@ TEST_F(Fullscreen, SheHoldsHerClipsButNotTheAlarm) {
 TEST_F(Fullscreen, BackInSightSheSpeaksWhatWasHeldASecondLater) {
     Put(Game, RectI{0, 0, 1280, 1024});
     FrontForALook(Game);
-    S.GreetMode = 2;   // a welcome back earned meanwhile
+    S.GreetMode = GreetWelcomeBack;   // a welcome back earned meanwhile
     S.NextTalkAt = Fake.tick + 100;
     for (int32_t t = 0; t < 3000; t += 5)
         Front(Game);

@@ -127,7 +127,7 @@ TEST_F(MainLoop, StopAlertCancelsSilentlyOrEndsTheRinging) {
     for (auto& c : cases) {
         BehaviourReset();
         S.Muted = c.muted;
-        S.GreetMode = 1;
+        S.GreetMode = GreetRandom;
         S.NextTalkAt = TickAdd(Fake.tick, 60000);
         S.NextBlinkAt = TickAdd(Fake.tick, 60000);
         Fake.localTime = noon;
@@ -258,7 +258,7 @@ TEST(Pass, EachStepSeesWhatTheStepsBeforeItSet) {
          },
          [] { return S.AlarmRinging == 1 && Fake.played.size() == 1 && Fake.played[0] != 4; }},
         {"speech before blink: a greeting's eye hold closes her eyes in its first frame",
-         [] { S.GreetMode = 0; },
+         [] { S.GreetMode = GreetByHour; },
          [] { return FakeCalls("compose 1 1") == 1; }},
         {"placement before speech: a clip's pan comes from the seat she moved to",
          [] {
@@ -272,7 +272,7 @@ TEST(Pass, EachStepSeesWhatTheStepsBeforeItSet) {
              S.LastActiveAt = Fake.tick - 10 * 60000;
              Fake.lastInput = 12345;
          },
-         [] { return Fake.played.empty() && S.GreetMode == 2; }},
+         [] { return Fake.played.empty() && S.GreetMode == GreetWelcomeBack; }},
         {"alarm's end before the menus: the tray menu opens reading Set Alert again",
          [] {
              Fake.localTime = AtNoon;
@@ -316,7 +316,7 @@ TEST(Pass, EachStepSeesWhatTheStepsBeforeItSet) {
         RebuildMenus();
         S.ScreenWidth = 1280;
         S.Anchor = PointI{600, 1000};
-        S.GreetMode = 1;
+        S.GreetMode = GreetRandom;
         S.NextTalkAt = TickAlreadyDue(Fake.tick);
         S.NextBlinkAt = Fake.tick + 60000;
         c.arrange();
@@ -352,7 +352,7 @@ TEST(Pass, AChoiceInTheMenuComesBeforeTheClipThatFellDueMeanwhile) {
         LoadModel(0);
         S.ScreenWidth = 1280;
         S.Anchor = PointI{600, 1000};
-        S.GreetMode = 1;
+        S.GreetMode = GreetRandom;
         S.NextBlinkAt = Fake.tick + 60000;
         Fake.localTime = AtNoon;
         if (c.alertAt != 0) {

@@ -66,7 +66,7 @@ TEST_F(Presence, ReturnRules) {
     };
     for (auto& c : cases) {
         BehaviourReset();
-        S.GreetMode = 1;
+        S.GreetMode = GreetRandom;
         S.Talking = 1;
         S.MouthFrame = 1;
         S.EyesClosedHold = 1;
@@ -79,7 +79,7 @@ TEST_F(Presence, ReturnRules) {
         ReturnAfter(c.idle);
         switch (c.outcome) {
         case Nothing:
-            EXPECT_EQ(S.GreetMode, 1) << c.why;
+            EXPECT_EQ(S.GreetMode, GreetRandom) << c.why;
             EXPECT_EQ(S.NextTalkAt, talkAt) << c.why;
             EXPECT_EQ(S.Talking, 1) << c.why;
             break;
@@ -175,7 +175,7 @@ TEST_F(Presence, FirstPass) {
     S.LastActiveAt = Fake.tick;
     Fake.lastInput = (int32_t)(Fake.tick - 300);
     Fake.tick += 5;
-    S.GreetMode = 0;
+    S.GreetMode = GreetByHour;
     int64_t talkAt = S.NextTalkAt = TickAdd(Fake.tick, 995);
     StepPresence();
     EXPECT_EQ(S.Activity, 25);
@@ -325,7 +325,7 @@ TEST_F(Alarm, WelcomeBackDuringTheRinging) {
     S.AlertAt = At(15, 0);
     PassAt(At(15, 0, 1));
     S.Hour = 15;
-    S.GreetMode = 1;
+    S.GreetMode = GreetRandom;
     ReturnAfter(10 * 60000);
-    EXPECT_EQ(S.GreetMode, 2);
+    EXPECT_EQ(S.GreetMode, GreetWelcomeBack);
 }

@@ -17,7 +17,7 @@ protected:
 };
 
 TEST_F(Speech, BranchAStartsAClipAndBranchBEndsIt) {
-    S.GreetMode = 1;
+    S.GreetMode = GreetRandom;
     S.Choice = 4;
     S.LastChoice = 5;
     Due();
@@ -122,7 +122,7 @@ TEST_F(Speech, GreetingByHour) {
     };
     for (auto& c : cases) {
         BehaviourReset();
-        S.GreetMode = 0;
+        S.GreetMode = GreetByHour;
         S.Choice = 5;
         S.LastChoice = 6;
         S.ChoiceBeforeLast = 4;
@@ -133,7 +133,7 @@ TEST_F(Speech, GreetingByHour) {
         StepSpeech();
         ASSERT_EQ(Fake.played.size(), 1u);
         EXPECT_EQ(Fake.played[0], c.sound) << c.hour << ":" << c.minute;
-        EXPECT_EQ(S.GreetMode, 1);
+        EXPECT_EQ(S.GreetMode, GreetRandom);
         EXPECT_EQ(S.EyesClosedHold, 1);
         EXPECT_TRUE(TickDue(Fake.tick, S.NextBlinkAt)) << "the hold's first step is due this pass";
         EXPECT_EQ(S.Choice, 5) << "a greeting draws no choice";
@@ -143,12 +143,12 @@ TEST_F(Speech, GreetingByHour) {
 }
 
 TEST_F(Speech, WelcomeBackHoldsTheEyesAndThenReturnsToChoices) {
-    S.GreetMode = 2;
+    S.GreetMode = GreetWelcomeBack;
     Due();
     StepSpeech();
     EXPECT_EQ(Fake.played.back(), 4);
     EXPECT_EQ(S.EyesClosedHold, 1);
-    EXPECT_EQ(S.GreetMode, 1);
+    EXPECT_EQ(S.GreetMode, GreetRandom);
     EXPECT_EQ(S.Choice, 0);
     Due();
     StepSpeech();   // the end
@@ -182,7 +182,7 @@ TEST_F(Speech, ChoiceDraws) {
         for (int32_t i = 0; i < 400; i++) {
             BehaviourReset();
             RandomSeed(1000 + i);
-            S.GreetMode = 1;
+            S.GreetMode = GreetRandom;
             S.AlarmRinging = c.alarm;
             S.FightMode = c.fight;
             S.Choice = c.choice;
@@ -217,7 +217,7 @@ TEST_F(Speech, LongRunsKeepTheExclusions) {
     };
     for (auto& c : cases) {
         BehaviourReset();
-        S.GreetMode = 1;
+        S.GreetMode = GreetRandom;
         S.AlarmRinging = c.alarm;
         S.FightMode = c.fight;
         std::vector<int32_t> choices;
@@ -247,7 +247,7 @@ TEST_F(Speech, MuteFreezesTheMachine) {
     };
     for (auto& c : cases) {
         BehaviourReset();
-        S.GreetMode = 1;
+        S.GreetMode = GreetRandom;
         S.Talking = c.talking;
         S.MouthFrame = c.talking;
         S.Muted = 1;
@@ -271,7 +271,7 @@ TEST_F(Speech, MuteFreezesTheMachine) {
 }
 
 TEST_F(Speech, ATickEqualToTheDeadlineDoesNothing) {
-    S.GreetMode = 1;
+    S.GreetMode = GreetRandom;
     S.NextTalkAt = Fake.tick;
     StepSpeech();
     EXPECT_TRUE(Fake.played.empty());
@@ -284,7 +284,7 @@ TEST_F(Speech, ATickEqualToTheDeadlineDoesNothing) {
 TEST_F(Speech, AlarmStartingWhileWaitingOrDuringATalkTime) {
     const int64_t noon = 1700006400 + 12 * 3600;   // 2023-11-15 12:00:00
     // Waiting: the first alarm clip starts on the same pass.
-    S.GreetMode = 1;
+    S.GreetMode = GreetRandom;
     S.NextTalkAt = TickAdd(Fake.tick, 20000);
     S.AlertAt = noon;
     Fake.localTime = noon + 1;
@@ -296,7 +296,7 @@ TEST_F(Speech, AlarmStartingWhileWaitingOrDuringATalkTime) {
     // Speaking: the talk time ends on the same pass, the eye hold released,
     // and the first alarm clip comes 2000 to 3000 ms later.
     BehaviourReset();
-    S.GreetMode = 1;
+    S.GreetMode = GreetRandom;
     S.Talking = 1;
     S.MouthFrame = 1;
     S.EyesClosedHold = 1;
@@ -317,7 +317,7 @@ TEST_F(Speech, AlarmStartingWhileWaitingOrDuringATalkTime) {
 TEST_F(Speech, AGreetingDueDuringTheRingingComesFirst) {
     S.AlarmRinging = 1;
     S.TalkInterval = 1000;
-    S.GreetMode = 0;
+    S.GreetMode = GreetByHour;
     Fake.localTime = 1700006400 + 8 * 3600;   // 08:00
     StepClock();
     Due();

@@ -75,6 +75,37 @@ TEST_F(StartUpTest, AFirstStartOpensHerCentredInFrontOfEverything) {
     EXPECT_EQ(S.EyeFrame, 2) << "closed 25 ms later";
 }
 
+// Without a stored anchor her window opens centred with its bottom-left
+// corner on the anchor she takes from the screen, whatever the sizes'
+// parity: her first way home is then AnchorOffset long, no pixel more.
+TEST_F(StartUpTest, CentredSheOpensOnTheAnchorSheTakesFromTheScreen) {
+    struct Case {
+        SizeI display;
+        int32_t dpi, model;
+        PointI anchor;   // display / 2 - width / 2, display / 2 + height / 2
+        const char* why;
+    } cases[] = {
+        {{1280, 1024}, 96, 0, {565, 561}, "150 x 99 on an even display"},
+        {{1281, 1025}, 96, 0, {565, 561}, "an odd height on an odd display"},
+        {{1920, 1200}, 144, 0, {848, 674}, "225 x 149: an odd width on an even display"},
+        {{1919, 1199}, 144, 1, {841, 693}, "237 x 189, both odd"},
+    };
+    for (auto& c : cases) {
+        FakeReset();
+        Fake.displays = {RectI{0, 0, c.display.w, c.display.h}};
+        Fake.displayDpi = {c.dpi};
+        Fake.windowDpi[MascotWindow] = c.dpi;
+        Fake.settingsExists = 1;
+        Fake.settingsFile = "NopiModel = " + std::to_string(c.model) + "\r\n";
+        ASSERT_EQ(StartUp(), 1) << c.why;
+        EXPECT_EQ(S.Anchor.x, c.anchor.x) << c.why;
+        EXPECT_EQ(S.Anchor.y, c.anchor.y) << c.why;
+        PointI at = Fake.windowPos[MascotWindow];
+        EXPECT_EQ(at.x, S.Anchor.x) << c.why;
+        EXPECT_EQ(at.y + S.WindowHeight, S.Anchor.y) << c.why;
+    }
+}
+
 TEST_F(StartUpTest, SettingsDecideWhereAndHowSheOpens) {
     struct Case {
         std::string ini;

@@ -20,26 +20,26 @@ TEST(TickWrap, ABlink) {
         Fake.tick = p + 200;   // crossed once the 100 ms are added
         S.NextBlinkAt = TickAdd(Fake.tick, -1);
         StepBlink();
-        ASSERT_EQ(S.BlinkState, 1) << Where(p);
+        ASSERT_EQ(S.BlinkState, BlinkClosing) << Where(p);
         int64_t start = Fake.tick;
         Fake.tick = TickAdd(start, 100);
         StepBlink();
-        EXPECT_EQ(S.BlinkState, 1) << Where(p) << ": not early";
+        EXPECT_EQ(S.BlinkState, BlinkClosing) << Where(p) << ": not early";
         Fake.tick = TickAdd(start, 101);
         StepBlink();
-        EXPECT_EQ(S.BlinkState, 2) << Where(p);
+        EXPECT_EQ(S.BlinkState, BlinkClosed) << Where(p);
     }
     // A rest that starts just before the boundary ends 3 to 6 s later.
     for (int64_t p : Places) {
         BehaviourReset();
         RandomSeed(5);
         Fake.tick = p + 250;
-        S.BlinkState = 3;
+        S.BlinkState = BlinkOpening;
         S.NextBlinkAt = TickAdd(Fake.tick, -1);
         StepBlink();
         int64_t opened = Fake.tick;
         int32_t steps = 0;
-        for (int32_t ms = 5; ms <= 7000 && S.BlinkState == 0; ms += 5) {
+        for (int32_t ms = 5; ms <= 7000 && S.BlinkState == BlinkOpen; ms += 5) {
             Fake.tick = TickAdd(opened, ms);
             StepBlink();
             steps = ms;
@@ -53,7 +53,7 @@ TEST(TickWrap, ATalkPause) {
     for (int64_t p : Places) {
         BehaviourReset();
         RandomSeed(8);
-        S.GreetMode = 1;
+        S.GreetMode = GreetRandom;
         S.Talking = 1;
         S.MouthFrame = 1;
         Fake.tick = p - 5000;   // the pause of 10 to 15 s crosses p
@@ -92,7 +92,7 @@ TEST(TickWrap, AnIdleTime) {
             BehaviourReset();
             Fake.localTime = 1700006400 + 10 * 3600;   // 10:00
             StepClock();
-            S.GreetMode = 1;
+            S.GreetMode = GreetRandom;
             S.AwayTime = 1000;   // no welcome back either way
             S.LastActiveAt = p - 1000;
             S.LastInputTick = (int32_t)(p - 1000);
@@ -110,7 +110,7 @@ TEST(TickWrap, AtOnceMeansAtOnceAnywhere) {
         BehaviourReset();
         Fake.tick = tick;
         Fake.localTime = 1700006400 + 12 * 3600;
-        S.GreetMode = 1;
+        S.GreetMode = GreetRandom;
         S.NextTalkAt = TickAdd(Fake.tick, 60000);
         S.NextBlinkAt = TickAdd(Fake.tick, 60000);
         S.AlertAt = 1700006400 + 12 * 3600 - 1;
@@ -118,7 +118,7 @@ TEST(TickWrap, AtOnceMeansAtOnceAnywhere) {
         StepSpeech();
         EXPECT_EQ(Fake.played.size(), 1u) << std::hex << tick << ": the alarm's first clip";
         S.Talking = 0;
-        S.GreetMode = 0;
+        S.GreetMode = GreetByHour;
         S.NextTalkAt = TickAdd(Fake.tick, -1);
         StepSpeech();
         StepBlink();
@@ -132,7 +132,7 @@ TEST(TickWrap, AtOnceMeansAtOnceAnywhere) {
 TEST(TickWrap, ADeadlineLongPastStaysDue) {
     for (int64_t away : {25 * Day, 30 * Day, 50 * Day}) {
         BehaviourReset();
-        S.GreetMode = 1;
+        S.GreetMode = GreetRandom;
         S.Muted = 1;
         S.NextTalkAt = TickAdd(Fake.tick, 10000);
         S.NextBlinkAt = TickAdd(Fake.tick, 4000);
@@ -145,7 +145,7 @@ TEST(TickWrap, ADeadlineLongPastStaysDue) {
         EXPECT_EQ(S.MouthFrame, 1) << away / Day << " days";
 
         BehaviourReset();
-        S.BlinkState = 0;
+        S.BlinkState = BlinkOpen;
         S.NextBlinkAt = TickAdd(Fake.tick, 1000);
         S.Talking = 1;
         S.LipSteps[0] = 100;
@@ -156,6 +156,6 @@ TEST(TickWrap, ADeadlineLongPastStaysDue) {
         StepLipSync();
         StepBlink();
         EXPECT_EQ(S.LipStep, 1) << away / Day << " days: the mouth toggles";
-        EXPECT_EQ(S.BlinkState, 1) << away / Day << " days: she blinks";
+        EXPECT_EQ(S.BlinkState, BlinkClosing) << away / Day << " days: she blinks";
     }
 }
