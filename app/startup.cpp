@@ -1,7 +1,9 @@
-// Start-up and shutdown, the portable half of the program's entry: one
+// Start-up and shutdown, the portable part of the program's entry: one
 // instance only, everything loaded and opened in the order each piece needs
-// the ones before it, and a quiet exit. Nothing is ever shown as a message
-// and nothing is saved here. The numbers are the steps of start-up.
+// the ones before it, and a quiet exit. Nothing is ever shown as a message,
+// and nothing is saved here but a save another program held up, which gets
+// its last try at shutdown. The comments name the steps of start-up that
+// app/app.h lists.
 #include "app/app.h"
 
 #include <string.h>
@@ -36,80 +38,80 @@ static void OpenMascotWindow() {
 }
 
 int32_t StartUp() {
-    memset(&S, 0, sizeof S);                                   // 1
+    memset(&S, 0, sizeof S);                                   // Record
     SysStart();
-    strcpy(S.AppName, "Nopi");                                 // 2
+    strcpy(S.AppName, "Nopi");                                 // Name
 
-    if (SysAnotherInstance(S.AppName) == 1)                    // 3
+    if (SysAnotherInstance(S.AppName) == 1)                    // Instance
         return 0;
 
-    SysStartSound();                                           // 4
-    S.GdiplusToken = StartGdiplus(1, 0, 0, 0);                 // 5
+    SysStartSound();                                           // Sound
+    S.GdiplusToken = StartGdiplus(1, 0, 0, 0);                 // Graphics
 
-    std::string version = ReadVersionInfo(SysModulePath().c_str(), 64, 0);   // 6
+    std::string version = ReadVersionInfo(SysModulePath().c_str(), 64, 0);   // Version
     strncpy(S.AppVersion, ReplaceDot20(version).c_str(), sizeof S.AppVersion - 1);
 
-    LoadSettings();                                            // 7
+    LoadSettings();                                            // Settings
     // A logoff ends her as Quit never does: a save still held up gets the
     // same last try there, and nothing else is saved.
     SysOnSessionEnd(FinishSavingSettings);
 
-    S.LayerBlend = BlendSpec{0, 0, 255, 1};                    // 8 (the arrays live in S)
+    S.LayerBlend = BlendSpec{0, 0, 255, 1};                    // Blend (the arrays live in S)
 
-    Blob about = AboutBitmapData(), tray = TrayIconData(), palette = PaletteBitmapData();  // 9
+    Blob about = AboutBitmapData(), tray = TrayIconData(), palette = PaletteBitmapData();  // Pictures
     SysCatchImage(AboutImage, about.data, about.size);
     SysCatchImage(TrayIconImage, tray.data, tray.size);
     SysCatchImage(PaletteImage, palette.data, palette.size);
 
-    StartLoadingClips();                                       // 10, decoded meanwhile
+    StartLoadingClips();                                       // Clips, decoded meanwhile
     S.Dpi = DpiAtAnchor();   // the scale of the display she will stand on
-    StartLoadingModel(S.Model);                                // 11, decoded meanwhile
-    OpenAboutWindow();                                         // 12
+    StartLoadingModel(S.Model);                                // Model, decoded meanwhile
+    OpenAboutWindow();                                         // About
 
-    AddTrayIcon();                                             // 13, tried again until the shell takes it
+    AddTrayIcon();                                             // Tray, tried again until the shell takes it
     RebuildMenus();
 
     FinishLoadingModel();   // her window takes the size of her picture
     // With her picture known: an anchor at which too little of her would
-    // show to see and take hold of counts as none, so step 14 centres her,
-    // on the primary display and at its scale.
+    // show to see and take hold of counts as none, so she is centred, on
+    // the primary display and at its scale.
     ForgetAnchorOffDisplays();
     LoadModelAtAnchorScale();
-    OpenMascotWindow();                                        // 14, 15
+    OpenMascotWindow();                                        // Window
 
-    SetClothTint(S.ClothColor);                                // 16
+    SetClothTint(S.ClothColor);                                // Frame
     ComposeFrame(0, 0);
     // Started at logon behind a slide show or a game, she neither shows
     // over it nor takes the keyboard from it; she comes once it is gone.
     if (StartHidden() == 0)
         ShowHer(1);
 
-    int64_t tick = SysTick();                                  // 17
+    int64_t tick = SysTick();                                  // Timers
     RandomSeedOnce((uint64_t)tick);   // the first draw of the run is the next
     S.NextBlinkAt = TickAdd(tick, Random(3000) + 1000);
     S.NextTalkAt = TickAdd(tick, 1000);
     S.LastActiveAt = tick;
     S.InputInfo.size = sizeof(InputInfoRecord);
 
-    SizeI screen = SysPrimaryDisplaySize();                    // 18
+    SizeI screen = SysPrimaryDisplaySize();                    // Display
     S.ScreenWidth = screen.w;
     S.ScreenHeight = screen.h;
 
-    S.TalkInterval = TalkIntervalFor(S.VoiceDist);             // 19
+    S.TalkInterval = TalkIntervalFor(S.VoiceDist);             // Interval
 
-    if (NoAnchorStored(S.Anchor))                              // 20
+    if (NoAnchorStored(S.Anchor))                              // Anchor
         S.Anchor = CentredAnchor(SizeI{S.ScreenWidth, S.ScreenHeight});
 
-    if (S.Snap == 1)                                           // 21
+    if (S.Snap == 1)                                           // Snap
         S.OnTaskbar = 1;
 
     // A window that straddles two displays has the scale of the one that
     // holds most of it, which the system decides.
-    RescaleTo(SysWindowDpi(MascotWindow));
+    RescaleTo(SysWindowDpi(MascotWindow));                     // Scale
 
-    S.TaskbarWindow = SysFindTaskbar();                        // 22
+    S.TaskbarWindow = SysFindTaskbar();                        // Taskbar
 
-    FinishLoadingClips();   // before the first pass, which may play one
+    FinishLoadingClips();                                      // Ready: the first pass may play one
     return 1;
 }
 
@@ -121,10 +123,10 @@ void ShutDown() {
 }
 
 void NopiMain() {
-    if (StartUp() == 1) {    // 1 to 22
+    if (StartUp() == 1) {
         SysStartUpDone();
-        RunMainLoop();       // 23
-        ShutDown();          // shutdown 1
+        RunMainLoop();
+        ShutDown();
     }
-    SysShutdown();           // shutdown 2, also for a second instance
+    SysShutdown();   // a second instance too
 }

@@ -1,21 +1,23 @@
 #include "base/random.h"
 
 // splitmix64: tiny, fast and of good quality for picking clips and pauses.
-static uint64_t RandomState;
-static int32_t RandomSeeded;
+static struct {
+    uint64_t state;
+    int32_t seeded;   // 1 once a seed was set
+} G;
 
 void RandomSeed(uint64_t seed) {
-    RandomState = seed;
-    RandomSeeded = 1;
+    G.state = seed;
+    G.seeded = 1;
 }
 
 void RandomSeedOnce(uint64_t seed) {
-    if (RandomSeeded == 0)
+    if (G.seeded == 0)
         RandomSeed(seed);
 }
 
 static uint64_t RandomNext() {
-    uint64_t z = (RandomState += 0x9E3779B97F4A7C15ull);
+    uint64_t z = (G.state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);

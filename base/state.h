@@ -1,9 +1,15 @@
 // The one record of run-time state, MascotState S, with every field's
 // meaning and unit. Every procedure of the portable floors reads and writes
 // these fields directly. Besides it, state that outlives a call lives only
-// in records private to one file each: the system objects the runtime keeps
-// for us by number (runtime/win32/), the working state of an open dialog
-// (ui/options.cpp) and the clips being decoded at start-up (behaviour/voice.cpp).
+// in records private to one file each:
+//   runtime/win32/        the system objects it keeps for us by number, the
+//                         events it raised, the sound's thread
+//   ui/options.cpp        the working state of the open Options dialog
+//   ui/settings.cpp       whether the last try of a held save is under way
+//   behaviour/voice.cpp   the clips being decoded at start-up, and their worker
+//   render/models.cpp     the worker decoding her pictures at start-up
+//   app/rest.cpp          what the rests between passes measured
+//   base/random.cpp       the random generator and whether it was seeded
 #pragma once
 
 #include <stdint.h>

@@ -1,8 +1,11 @@
 // The plain types and numbers that every floor shares: points, sizes and
 // rectangles, references to what the system holds for us, and the numbers
 // of her windows, controls, menus, items, images and sounds and of the
-// events the poll returns. This is the ground floor: it includes nothing of
-// ours and knows nothing of the floors above.
+// events the poll returns. It includes nothing of ours. The numbers name
+// the objects across the seam, whose implementations keep a table of each,
+// so they live here on the ground floor rather than beside the code that
+// makes each object: the dialogs' controls are numbered here, and laid out
+// in ui/.
 #pragma once
 
 #include <stdint.h>

@@ -95,11 +95,13 @@ struct ClipSlot {
     int32_t filled;  // 1 once the clip is in it
     PcmClip other;   // a clip of another shape than the catalogue's, for this thread to load
 };
-static ClipSlot ClipSlots[ClipCount];
-static WorkerRef ClipWorker;
+static struct {
+    ClipSlot slots[ClipCount];
+    WorkerRef worker;
+} Clips;
 
 static void DecodeClips(void*) {
-    for (ClipSlot& slot : ClipSlots) {
+    for (ClipSlot& slot : Clips.slots) {
         if (slot.memory == 0)
             continue;   // no sound device: nothing to decode for
         Blob b = ClipData(slot.sound);
@@ -122,23 +124,23 @@ void StartLoadingClips() {
     for (int32_t i = 0; i < ClipCount; i++) {
         const ClipInfo& c = ClipCatalogue[i];
         FillClipRow(c.sound);
-        ClipSlot& slot = ClipSlots[i];
+        ClipSlot& slot = Clips.slots[i];
         slot = ClipSlot{};
         slot.sound = c.sound;
         slot.bytes = (size_t)c.samples * ClipChannels * sizeof(int16_t);
         slot.memory = SysOpenSound(c.sound, ClipChannels, ClipRate, slot.bytes);
     }
-    ClipWorker = SysStartWorker(DecodeClips, 0);
-    if (ClipWorker == 0)
+    Clips.worker = SysStartWorker(DecodeClips, 0);
+    if (Clips.worker == 0)
         DecodeClips(0);
 }
 
 // Nothing plays a clip before the main loop, which is the first to.
 void FinishLoadingClips() {
-    if (ClipWorker != 0)
-        SysFinishWorker(ClipWorker);
-    ClipWorker = 0;
-    for (ClipSlot& slot : ClipSlots) {
+    if (Clips.worker != 0)
+        SysFinishWorker(Clips.worker);
+    Clips.worker = 0;
+    for (ClipSlot& slot : Clips.slots) {
         SysCloseSound(slot.sound, slot.filled);
         if (slot.filled == 0 && !slot.other.samples.empty())
             SysLoadSound(slot.sound, slot.other.channels, slot.other.rate, slot.other.samples.data(),

@@ -1,5 +1,6 @@
-// The two models, the cloth tint and the compositor, all portable: the
-// pictures are decoded and drawn by the graphics library through the seam.
+// The two models, the cloth tint and the compositor, with the start and
+// stop of the graphics library that decodes and draws her pictures. None
+// of it sees the library itself: every call to it goes through the seam.
 #pragma once
 
 #include <stdint.h>

@@ -2,11 +2,14 @@
 // behaviour/, render/, ui/ and app/ make to the system goes through these
 // plain functions, and nothing of theirs sees <windows.h>. Three sets of
 // files implement all of it, each picked by a build's file list:
-//   runtime/win32/*.cpp         Win32, for Nopi.exe and the Wine tests
+//   runtime/win32/*_win.cpp     Win32, for Nopi.exe and the Wine tests
+//                               (NOPI_WIN32_SOURCES; entry_win.cpp beside
+//                               them is Nopi.exe's own WinMain)
 //   tests/fake/fake_sys.cpp     the unit tests' fake: fields a test sets and
 //                               reads, and a log line per call that acts
 //   bench/bench_sys.cpp         the benchmark's stand-in, as cheap as it can
 //                               be, so that a pass counts its own work only
+// The one call the other way is NopiMain, the program that an entry runs.
 //
 // Adding a platform call: declare it here, in the section of its kind, with
 // what it gives when the system can't; implement it in the runtime/win32

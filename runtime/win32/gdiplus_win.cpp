@@ -66,9 +66,17 @@ struct PictureStream {
     PictureRef picture;
     IStream* stream;
 };
+// A graphics on an image's own pixels draws into a GDI+ bitmap laid over
+// the DIB's bits, premultiplied as the canvas is (an icon has no bits to
+// give); the bitmap lives as long as the graphics. A frame needs one.
+struct Overlay {
+    GpGraphics* graphics;
+    GpImage* over;
+};
 static struct {
     int32_t started;
     PictureStream pictures[32];   // a model's seven, and room for the tests' own
+    Overlay overlays[4];
 } G;
 
 uintptr_t SysStartGraphics(uint32_t version, void* debugCallback, int32_t suppressBackgroundThread,
@@ -218,21 +226,13 @@ GraphicsRef SysCreateGraphics(ContextRef context) {
     return g;
 }
 
-// A graphics on an image's own pixels draws into a GDI+ bitmap laid over
-// the DIB's bits, premultiplied as the canvas is (an icon has no bits to
-// give); the bitmap lives as long as the graphics. A frame needs one.
-static struct {
-    GpGraphics* graphics;
-    GpImage* over;
-} Overlays[4];
-
 GraphicsRef SysImageGraphics(int32_t image) {
     HANDLE dib = RtImage(image);
     BITMAP bm;
     if (!G.started || dib == 0 || !GetObjectA(dib, sizeof bm, &bm) || bm.bmBits == 0 ||
         bm.bmBitsPixel != 32)
         return 0;
-    for (auto& o : Overlays) {
+    for (auto& o : G.overlays) {
         if (o.graphics != 0)
             continue;
         // The runtime's DIBs are bottom-up: the top row is the last in memory.
@@ -258,7 +258,7 @@ void SysDeleteGraphics(GraphicsRef graphics) {
     if (graphics == 0)
         return;
     Gdip.DeleteGraphics(graphics);
-    for (auto& o : Overlays)
+    for (auto& o : G.overlays)
         if (o.graphics == graphics) {
             Gdip.DisposeImage(o.over);
             o.graphics = 0;

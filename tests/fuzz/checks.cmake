@@ -31,7 +31,8 @@ endif()
 
 if(NOPI_FUZZ_RUNTIME)
     file(GLOB NOPI_FUZZ_HEADERS ${CMAKE_SOURCE_DIR}/base/*.h ${CMAKE_SOURCE_DIR}/ui/*.h
-         ${CMAKE_SOURCE_DIR}/runtime/*.h ${CMAKE_SOURCE_DIR}/behaviour/*.h)
+         ${CMAKE_SOURCE_DIR}/runtime/*.h ${CMAKE_SOURCE_DIR}/behaviour/*.h ${CMAKE_SOURCE_DIR}/render/*.h
+         ${CMAKE_SOURCE_DIR}/assets/*.h)
     add_custom_command(OUTPUT ${NOPI_FUZZ_DIR}/settings_fuzz
         COMMAND ${NOPI_CLANGXX} ${NOPI_FUZZ_FLAGS} ${NOPI_FUZZ_SOURCES} -o ${NOPI_FUZZ_DIR}/settings_fuzz
         DEPENDS ${NOPI_FUZZ_SOURCES} ${NOPI_FUZZ_HEADERS}
