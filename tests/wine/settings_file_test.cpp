@@ -696,13 +696,17 @@ TEST(SettingsFile, HeldSavesLand) {
 // truncates or renames the other's (across two machines no share mode
 // would stop it); their saves, five each 300 ms apart, all land, and no new
 // file of theirs is left beside the program.
+//
+// The names are told by the folder's change notices, which the system
+// queues for every file made there: the scanner sees only the new files it
+// happens to find, and while it holds one instance's file the other's saves
+// may all come and go unseen, the more so on a loaded machine.
 TEST(SettingsFile, SavesLandPastAScanner) {
     std::wstring folder = Fresh(L"busy-scanner"), file = folder + L"Nopi.ini";
     ASSERT_TRUE(WriteWhole(file, Text(0, 10843246, 0, 5, 0, 44, 55)));
     struct Scanner {
         std::wstring folder;
         volatile LONG stop, caught;
-        std::vector<std::wstring> names;   // of the new files caught, each once
         static DWORD WINAPI Run(void* p) {
             Scanner* s = (Scanner*)p;
             while (!s->stop) {
@@ -719,8 +723,6 @@ TEST(SettingsFile, SavesLandPastAScanner) {
                 if (h == INVALID_HANDLE_VALUE)
                     continue;
                 InterlockedIncrement(&s->caught);
-                if (std::find(s->names.begin(), s->names.end(), d.cFileName) == s->names.end())
-                    s->names.push_back(d.cFileName);
                 Sleep(150);
                 CloseHandle(h);
                 // The same file is looked at once only.
@@ -729,7 +731,61 @@ TEST(SettingsFile, SavesLandPastAScanner) {
             }
             return 0;
         }
-    } scanner = {folder, 0, 0, {}};
+    } scanner = {folder, 0, 0};
+    // The names of the files made in the folder, each once.
+    struct Watcher {
+        HANDLE dir, ready;
+        volatile LONG stop;
+        std::vector<std::wstring> made;
+        static DWORD WINAPI Run(void* p) {
+            Watcher* w = (Watcher*)p;
+            static DWORD words[16384];
+            char* buffer = (char*)words;
+            OVERLAPPED o = {};
+            o.hEvent = CreateEventW(0, TRUE, FALSE, 0);
+            bool first = true;
+            for (;;) {
+                ResetEvent(o.hEvent);
+                if (!ReadDirectoryChangesW(w->dir, words, sizeof words, FALSE, FILE_NOTIFY_CHANGE_FILE_NAME, 0,
+                                           &o, 0))
+                    break;
+                if (first)
+                    SetEvent(w->ready);
+                first = false;
+                DWORD got = 0;
+                while (WaitForSingleObject(o.hEvent, 50) == WAIT_TIMEOUT && !w->stop) {
+                }
+                if (!GetOverlappedResult(w->dir, &o, &got, FALSE)) {
+                    CancelIo(w->dir);
+                    GetOverlappedResult(w->dir, &o, &got, TRUE);
+                    break;
+                }
+                for (DWORD at = 0; got > 0;) {
+                    auto* n = (FILE_NOTIFY_INFORMATION*)(buffer + at);
+                    std::wstring name(n->FileName, n->FileNameLength / sizeof(WCHAR));
+                    if ((n->Action == FILE_ACTION_ADDED || n->Action == FILE_ACTION_RENAMED_OLD_NAME) &&
+                        name.compare(0, 9, L"Nopi.ini.") == 0 && name.size() > 13 &&
+                        name.compare(name.size() - 4, 4, L".new") == 0 &&
+                        std::find(w->made.begin(), w->made.end(), name) == w->made.end())
+                        w->made.push_back(name);
+                    if (n->NextEntryOffset == 0)
+                        break;
+                    at += n->NextEntryOffset;
+                }
+                if (w->stop)
+                    break;
+            }
+            SetEvent(w->ready);
+            CloseHandle(o.hEvent);
+            return 0;
+        }
+    } watcher = {CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, 0),
+                 CreateEventW(0, TRUE, FALSE, 0), 0, {}};
+    ASSERT_NE(watcher.dir, INVALID_HANDLE_VALUE);
+    HANDLE watching = CreateThread(0, 0, Watcher::Run, &watcher, 0, 0);
+    ASSERT_NE(watching, (HANDLE)0);
+    WaitForSingleObject(watcher.ready, 10000);   // its first request is in before a child saves
     HANDLE thread = CreateThread(0, 0, Scanner::Run, &scanner, 0, 0);
     ASSERT_NE(thread, (HANDLE)0);
     HANDLE one = StartChild(folder, L"saves:5"), two = StartChild(folder, L"saves:5", L"second.exe");
@@ -737,10 +793,16 @@ TEST(SettingsFile, SavesLandPastAScanner) {
     InterlockedExchange(&scanner.stop, 1);
     WaitForSingleObject(thread, 5000);
     CloseHandle(thread);
-    printf("the scanner caught a new file %ld times, %u names\n", scanner.caught, (unsigned)scanner.names.size());
+    InterlockedExchange(&watcher.stop, 1);
+    WaitForSingleObject(watching, 5000);
+    CloseHandle(watching);
+    CloseHandle(watcher.ready);
+    CloseHandle(watcher.dir);
+    printf("the scanner caught a new file %ld times; %u names were made\n", scanner.caught,
+           (unsigned)watcher.made.size());
     EXPECT_EQ(codes[0], 0u);
     EXPECT_EQ(codes[1], 0u);
-    EXPECT_EQ(scanner.names.size(), 2u) << "a name of each instance's own, the same for all its saves";
+    EXPECT_EQ(watcher.made.size(), 2u) << "a name of each instance's own, the same for all its saves";
     EXPECT_EQ(ReadWhole(file), Text(0, 1004, 0, 5, 0, 44, 55)) << "the last save landed";
     EXPECT_EQ(Names(folder).size(), 3u) << "no new file of theirs left beside the two programs and Nopi.ini";
 }
