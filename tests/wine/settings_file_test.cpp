@@ -532,7 +532,16 @@ TEST(SettingsFile, FullDiskKeepsTheOldFile) {
     EXPECT_EQ(code, 0u) << "the program goes on";
     EXPECT_EQ(ReadWhole(folder + L"Nopi.ini"), old);
     EXPECT_EQ(Names(folder).size(), 3u) << "no temporary file left beside the program and the filler";
-    EXPECT_TRUE(RunUnix("umount \\\"$1\\\"", folder));
+    // The child's process is signalled a moment before its Unix process has
+    // let go of the program it ran from the mount ("target is busy" under
+    // load): the mount goes once that has happened.
+    bool unmounted = false;
+    for (int32_t i = 0; i < 100 && !unmounted; i++) {
+        unmounted = RunUnix("umount \\\"$1\\\" 2>/dev/null", folder);
+        if (!unmounted)
+            Sleep(100);
+    }
+    EXPECT_TRUE(unmounted);
 }
 
 // How a reader finds the file: exactly one of `texts`, or, after a write in
