@@ -72,7 +72,7 @@ struct FakeSystem {
     int64_t pickerTime[ControlCount];
     int32_t images[ImageCount];       // 1 while image n exists
     std::vector<SizeI> pictures;      // SysPictureFromPng: picture n + 1, its size from the file
-    std::vector<int32_t> pictureParts;// which ModelPicture of a model's it was made from; -1 none
+    std::vector<int32_t> pictureParts; // the ModelPicture of a model each was made from; -1 none
     std::vector<PictureRef> drawn;    // pictures drawn since the last SysCreateGraphics
     std::vector<RectI> pushed;        // SysPushFrame: where each frame was shown, as it was shown
     int32_t soundVolume[SoundCount];
