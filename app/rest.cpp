@@ -19,9 +19,14 @@
 // A step of 1 ms lets a 5 ms sleep run 6 ms at most, which the lip-sync's
 // 20 to 45 ms steps absorb; a sleep more than this late was a coarse one.
 constexpr int64_t LateUs = 2000;
-// One late sleep is the scheduler of a loaded machine; this many in a row
-// are the timer's step.
-constexpr int32_t LateInARow = 3;
+// A late sleep is the scheduler of a loaded machine, and under load late
+// sleeps come in runs: with a load of 50 on 15 cores one 5 ms sleep in
+// fifteen ended more than 2 ms late, in runs of up to four (6,000 sleeps
+// under Wine). Three in a row put her on the timer every few seconds, and
+// so for most of every minute, each pass then asking the system twice
+// more. On a coarse timer every sleep is late; this many in a row are its
+// step, and cost her a quarter of a second of long passes, once.
+constexpr int32_t LateInARow = 16;
 // On the timer, one plain sleep in this many rests (about ten seconds) is
 // timed again, so that a run of late sleeps under load does not keep the
 // dearer wait for good.

@@ -30,15 +30,19 @@ TEST(Rest, SleepsWhereTheSleepEndsOnTimeElseWaitsOnAPreciseTimer) {
         const char* why;
     } cases[] = {
         {{fine}, 1, 5000, "5000 sleep 5", "Wine: every sleep ends on time"},
-        {{coarse}, 1, 6, "3 sleep 5, 3 wait precisely 5",
-         "15.6 ms sleeps, whatever step the system reports: the timer after three"},
-        {{coarse}, 0, 6, "6 sleep 5", "no high-resolution timer (before Windows 10 1803): the sleep all the same"},
-        {{loaded, loaded, fine}, 1, 100, "100 sleep 5", "two late sleeps under load are no coarse timer"},
-        {{loaded, fine, loaded, loaded, fine}, 1, 100, "100 sleep 5", "nor late ones that are not in a row"},
-        {{coarse}, 1, 4002, "3 sleep 5, 1999 wait precisely 5, 1 sleep 5, 1999 wait precisely 5",
+        {{coarse}, 1, 20, "16 sleep 5, 4 wait precisely 5",
+         "15.6 ms sleeps, whatever step the system reports: the timer after sixteen"},
+        {{coarse}, 0, 20, "20 sleep 5", "no high-resolution timer (before Windows 10 1803): the sleep all the same"},
+        {{loaded, loaded, loaded, loaded, fine}, 1, 100, "100 sleep 5",
+         "four late sleeps in a row, as a loaded machine gives them, are no coarse timer"},
+        {{loaded, fine, loaded, loaded, fine, loaded, loaded, loaded, fine}, 1, 100, "100 sleep 5",
+         "nor late ones that are not in a row"},
+        {{coarse}, 1, 4016, "16 sleep 5, 1999 wait precisely 5, 1 sleep 5, 1999 wait precisely 5, 1 sleep 5",
          "on the timer a plain sleep is timed again about every ten seconds, and is still coarse"},
-        {{loaded, loaded, loaded, fine}, 1, 2010, "3 sleep 5, 1999 wait precisely 5, 8 sleep 5",
-         "a run of late sleeps under load: the sleep's trial finds it on time again"},
+        {{loaded, loaded, loaded, loaded, loaded, loaded, loaded, loaded, loaded, loaded, loaded, loaded,
+          loaded, loaded, loaded, loaded, fine},
+         1, 2025, "16 sleep 5, 1999 wait precisely 5, 10 sleep 5",
+         "a long run of late sleeps: the sleep's trial finds it on time again"},
     };
     for (const Case& c : cases) {
         FakeReset();
