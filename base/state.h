@@ -8,6 +8,7 @@
 //   ui/settings.cpp       whether the last try of a held save is under way
 //   behaviour/voice.cpp   the clips being decoded at start-up, and their worker
 //   render/models.cpp     the worker decoding her pictures at start-up
+//   render/compose.cpp    her faces as composed at the scale, colour and model she shows
 //   app/rest.cpp          what the rests between passes measured
 //   base/random.cpp       the random generator and whether it was seeded
 #pragma once

@@ -2,6 +2,10 @@
 // window. The graphics library is started here for every picture she has.
 #include "render/render.h"
 
+#include <string.h>
+
+#include <vector>
+
 #include "assets/assets.h"
 #include "base/state.h"
 #include "runtime/sys.h"
@@ -85,16 +89,15 @@ void DrawMascotLayers(ContextRef canvas, int32_t eye, int32_t mouth) {
 }
 
 // The canvas and its context stay from one frame to the next while her
-// size stays: cleared to transparent black, the canvas holds exactly what a
-// fresh one would, and every frame is the same to the pixel. Made anew they
-// cost about a third of a millisecond of every frame, much of it in trips
-// to the window system under Wine. A new size makes a new canvas.
-static bool CanvasReady() {
-    if (S.CanvasDC != 0 && S.CanvasSize.w == S.WindowWidth && S.CanvasSize.h == S.WindowHeight &&
-        SysImageExists(CanvasImage) == 1) {
-        SysClearImage(CanvasImage);
+// size stays. Made anew they cost about a third of a millisecond of every
+// frame, much of it in trips to the window system under Wine. A new size
+// makes a new canvas. *kept: it is the canvas of the last frame, holding
+// what that frame left in it.
+static bool CanvasReady(bool* kept) {
+    *kept = S.CanvasDC != 0 && S.CanvasSize.w == S.WindowWidth && S.CanvasSize.h == S.WindowHeight &&
+            SysImageExists(CanvasImage) == 1;
+    if (*kept)
         return true;
-    }
     SysFreeImage(CanvasImage);   // and its context with it
     S.CanvasDC = 0;
     S.CanvasSize = SizeI{0, 0};
@@ -109,14 +112,155 @@ static bool CanvasReady() {
     return true;
 }
 
-// Without a canvas nothing is pushed and her last frame stays up.
+// Her frames differ only in her face: three eye frames by two mouth frames,
+// six faces, at the scale, colour and model she shows. Each face is
+// composed the first time it is shown, as every frame once was, and kept:
+// the first one whole, every other one as the rectangle in which it
+// differs from the first, found by comparing the two. Showing a face again
+// puts back the first one's pixels where the face on the canvas differs
+// and then the face's own: the canvas then holds, byte for byte, what
+// composing it would give, for no drawing at all. Composing costs the
+// graphics library's copies and blends (about 0.6 ms a frame at 100 %
+// under Wine), and between the sets' scales a frame composed in the set's
+// pixels and scaled down as one picture (5 to 8 ms), which is what keeps
+// the face without a seam where it meets the body.
+enum { FaceCount = 6 };
+
+// Everything a frame's pixels come from besides the face.
+struct FaceSource {
+    PictureRef pictures[PicturesPerModel];
+    float tint[25];
+    int32_t width, height, set, model, dpi;
+};
+
+static struct {
+    FaceSource source;                         // what the kept faces were composed from
+    int32_t first;                             // the face kept whole; -1 = none kept
+    std::vector<uint32_t> whole;               // that face, every pixel of the canvas
+    int32_t kept[FaceCount];                   // flag: 1 once the face is kept
+    RectI differs[FaceCount];                  // canvas pixels: where it differs from the first
+    std::vector<uint32_t> own[FaceCount];      // its pixels there, row by row
+    int32_t shown;                             // the face the canvas holds; -1 = not one kept
+} F = {{}, -1, {}, {}, {}, {}, -1};
+
+static FaceSource SourceNow() {
+    FaceSource s;
+    memset(&s, 0, sizeof s);   // padding too, so that two compare by their bytes
+    PictureRef pictures[PicturesPerModel] = {S.BodyImage,      S.ClothImage,     S.EyeImages[0], S.EyeImages[1],
+                                             S.EyeImages[2],   S.MouthImages[0], S.MouthImages[1]};
+    memcpy(s.pictures, pictures, sizeof pictures);
+    memcpy(s.tint, S.TintMatrix, sizeof s.tint);
+    s.width = S.WindowWidth;
+    s.height = S.WindowHeight;
+    s.set = S.PictureSet;
+    s.model = S.PictureModel;
+    s.dpi = S.Dpi;
+    return s;
+}
+
+void ForgetFaces() {
+    F.first = -1;
+    F.shown = -1;
+    std::vector<uint32_t>().swap(F.whole);
+    for (int32_t i = 0; i < FaceCount; i++) {
+        F.kept[i] = 0;
+        F.differs[i] = RectI{0, 0, 0, 0};
+        std::vector<uint32_t>().swap(F.own[i]);
+    }
+}
+
+// Rectangle `r` of a canvas `width` pixels wide, and its rows one after the
+// other in `rows`.
+static void PutRect(uint32_t* canvas, int32_t width, const RectI& r, const uint32_t* rows) {
+    size_t w = (size_t)(r.right - r.left);
+    for (int32_t y = r.top; y < r.bottom; y++, rows += w)
+        memcpy(canvas + (size_t)y * width + r.left, rows, w * 4);
+}
+
+static void TakeRect(const uint32_t* canvas, int32_t width, const RectI& r, uint32_t* rows) {
+    size_t w = (size_t)(r.right - r.left);
+    for (int32_t y = r.top; y < r.bottom; y++, rows += w)
+        memcpy(rows, canvas + (size_t)y * width + r.left, w * 4);
+}
+
+// 1 when the canvas now shows the face, kept from before.
+static bool ShowKeptFace(uint32_t* canvas, int32_t face, bool canvasKept) {
+    FaceSource now = SourceNow();
+    if (memcmp(&now, &F.source, sizeof now) != 0) {
+        ForgetFaces();
+        F.source = now;
+        return false;
+    }
+    if (F.kept[face] != 1)
+        return false;
+    int32_t w = S.WindowWidth;
+    if (!canvasKept || F.shown < 0) {
+        memcpy(canvas, F.whole.data(), F.whole.size() * 4);
+    } else {
+        // Where the face on the canvas differs from the first, the first's.
+        const RectI& r = F.differs[F.shown];
+        for (int32_t y = r.top; y < r.bottom; y++)
+            memcpy(canvas + (size_t)y * w + r.left, F.whole.data() + (size_t)y * w + r.left,
+                   (size_t)(r.right - r.left) * 4);
+    }
+    PutRect(canvas, w, F.differs[face], F.own[face].data());
+    F.shown = face;
+    return true;
+}
+
+// The face just composed on the canvas, kept.
+static void KeepFace(const uint32_t* canvas, int32_t face) {
+    int32_t w = S.WindowWidth, h = S.WindowHeight;
+    if (F.first < 0) {
+        F.whole.assign(canvas, canvas + (size_t)w * h);
+        F.first = face;
+        F.differs[face] = RectI{0, 0, 0, 0};
+    } else {
+        RectI r = {w, h, 0, 0};
+        for (int32_t y = 0; y < h; y++) {
+            const uint32_t* a = canvas + (size_t)y * w;
+            const uint32_t* b = F.whole.data() + (size_t)y * w;
+            for (int32_t x = 0; x < w; x++)
+                if (a[x] != b[x]) {
+                    r.left = x < r.left ? x : r.left;
+                    r.right = x + 1 > r.right ? x + 1 : r.right;
+                    r.top = y < r.top ? y : r.top;
+                    r.bottom = y + 1;
+                }
+        }
+        if (r.left >= r.right)
+            r = RectI{0, 0, 0, 0};
+        F.differs[face] = r;
+        F.own[face].resize((size_t)(r.right - r.left) * (size_t)(r.bottom - r.top));
+        TakeRect(canvas, w, r, F.own[face].data());
+    }
+    F.kept[face] = 1;
+    F.shown = face;
+}
+
+// Without a canvas nothing is pushed and her last frame stays up. Where
+// the system lends no pixels of the canvas, every frame is composed.
 static void Compose(int32_t eye, int32_t mouth, const PointI* at) {
-    if (!CanvasReady())
+    bool canvasKept;
+    if (!CanvasReady(&canvasKept))
         return;
+    // A frame number out of range would read past the slots; show the
+    // resting face instead.
+    if (eye < 0 || eye > 2)
+        eye = 0;
+    if (mouth < 0 || mouth > 1)
+        mouth = 0;
+    int32_t face = eye * 2 + mouth;
     S.DrawingDC = S.CanvasDC;
-    GraphicsRef pixels = SysImageGraphics(CanvasImage);
-    DrawOnCanvas(pixels, S.DrawingDC, eye, mouth);
-    SysDeleteGraphics(pixels);
+    uint32_t* canvas = SysImagePixels(CanvasImage);
+    if (canvas == 0 || !ShowKeptFace(canvas, face, canvasKept)) {
+        SysClearImage(CanvasImage);
+        GraphicsRef pixels = SysImageGraphics(CanvasImage);
+        DrawOnCanvas(pixels, S.DrawingDC, eye, mouth);
+        SysDeleteGraphics(pixels);
+        if (canvas != 0)
+            KeepFace(SysImagePixels(CanvasImage), face);
+    }
     SysPushFrame(MascotWindow, S.DrawingDC, S.WindowWidth, S.WindowHeight, S.LayerBlend, at);
     S.DrawingDC = 0;
 }

@@ -58,6 +58,7 @@ void LoadModel(int32_t model) {
         return;
     // The pictures of the model loaded before are never drawn again, so
     // each slot lets go of its old picture as the new one comes in.
+    ForgetFaces();
     S.PictureModel = model;
     S.PictureSet = PictureSetFor(S.Dpi);
     for (int32_t i = 0; i < PicturesPerModel; i++) {

@@ -55,6 +55,8 @@ uintptr_t StartGdiplus(uint32_t version, void* debugCallback,
 // The model's pictures go first, while the library still runs.
 void StopGdiplus(uintptr_t token);
 void ComposeFrame(int32_t eye, int32_t mouth);
+// The faces kept from earlier frames go: her pictures are about to change.
+void ForgetFaces();
 // The same, and her window moved to `at` (its left and top) with the frame.
 void ComposeFrameAt(int32_t eye, int32_t mouth, PointI at);
 // One frame's layers onto a 32-bit canvas: body, eye frame, mouth frame,

@@ -133,6 +133,19 @@ void SysClearImage(int32_t image) {
     memset(bm.bmBits, 0, (size_t)bm.bmWidthBytes * (size_t)bm.bmHeight);
 }
 
+uint32_t* SysImagePixels(int32_t image) {
+    HANDLE img = RtImage(image);
+    BITMAP bm;
+    if (img == 0 || I.imageIsIcon[image] || !GetObjectA(img, sizeof bm, &bm) || bm.bmBits == 0 ||
+        bm.bmBitsPixel != 32)
+        return 0;
+    // "You need to guarantee that the GDI subsystem has completed any drawing
+    // to a bitmap created by CreateDIBSection before you draw to the bitmap
+    // yourself" (Microsoft's documentation of CreateDIBSection).
+    GdiFlush();
+    return (uint32_t*)bm.bmBits;
+}
+
 void RtStopImages() {
     for (int32_t i = 0; i < ImageCount; i++)
         SysFreeImage(i);

@@ -3,6 +3,8 @@
 // model's tint at once, and loads of the same or of an unknown model.
 #include "tests/wine/render_support.h"
 
+#include <stdlib.h>
+
 static const int32_t DefaultColour = 10843246;
 
 class ModelChange : public testing::Test {
@@ -169,6 +171,72 @@ TEST_F(ModelChange, FramesAreThoseDrawnThroughTheCanvasContext) {
                 EXPECT_EQ(differ, 0u) << "dpi " << dpi << " model " << model << " colour " << colour;
             }
         }
+    S.Dpi = 96;
+    SwitchModel(0);
+    S.ClothColor = DefaultColour;
+    SetClothTint(S.ClothColor);
+}
+
+// A face shown again is put back from the faces kept since it was composed,
+// not composed anew: what is pushed must still be, to the byte, what
+// composing it gives, in any order of faces, after a new colour, a new
+// model and a new scale, and on a canvas made anew for a new size. No
+// pixel may differ at all: a difference says which pixels and by how much.
+TEST_F(ModelChange, KeptFacesAreTheFramesComposedAnew) {
+    // Every face after every other, each twice in a row once, and out-of-
+    // range frames, which show the resting face.
+    static const int32_t Faces[][2] = {{0, 0}, {2, 1}, {1, 0}, {1, 0}, {0, 1}, {2, 0}, {1, 1},
+                                       {0, 0}, {2, 1}, {1, 1}, {2, 0}, {0, 1}, {3, 2}, {1, 0},
+                                       {2, 1}, {0, 0}};
+    struct Case {
+        int32_t dpi, model, colour;
+    } cases[] = {
+        {96, 0, DefaultColour}, {96, 1, 0xFFFFFF},           // the 1x set, pixel for pixel
+        {120, 0, DefaultColour}, {120, 1, 0x0000FF},        // the 2x set scaled as one picture
+        {144, 1, DefaultColour}, {144, 0, 0x000000},
+        {192, 0, 0x80C040}, {192, 1, DefaultColour},        // the 2x set, pixel for pixel
+        {96, 0, DefaultColour},                             // back to 100 %: a smaller canvas
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dpi " << c.dpi << " model " << c.model << " colour " << c.colour);
+        S.Dpi = c.dpi;
+        S.Model = c.model;
+        LoadModel(c.model);
+        SysMoveSizeWindow(MascotWindow, 300, 300, S.WindowWidth, S.WindowHeight);
+        SetClothTint(c.colour);
+        for (int32_t round = 0; round < 2; round++) {
+            // Composed anew first, each on a canvas of its own: the kept
+            // canvas then stays from one frame to the next below.
+            Frame anew[3][2];
+            for (int32_t eye = 0; eye < 3; eye++)
+                for (int32_t mouth = 0; mouth < 2; mouth++)
+                    anew[eye][mouth] = ComposeIntoCanvas(eye, mouth);
+            for (auto& face : Faces) {
+                ComposeFrame(face[0], face[1]);
+                Frame pushed = ReadCanvas();
+                const Frame& want = face[0] > 2 ? anew[0][0] : anew[face[0]][face[1]];
+                ASSERT_EQ(pushed.px.size(), want.px.size());
+                size_t differ = 0;
+                int32_t worst = 0, at = -1;
+                for (size_t i = 0; i < want.px.size(); i++)
+                    if (pushed.px[i] != want.px[i]) {
+                        differ++;
+                        for (int32_t shift = 0; shift < 32; shift += 8) {
+                            int32_t d = abs((int32_t)(pushed.px[i] >> shift & 0xFF) - (int32_t)(want.px[i] >> shift & 0xFF));
+                            if (d > worst) {
+                                worst = d;
+                                at = (int32_t)i;
+                            }
+                        }
+                    }
+                EXPECT_EQ(differ, 0u) << "face " << face[0] << "," << face[1] << " round " << round
+                                      << ": worst by " << worst << " at " << at % want.w << "," << at / want.w;
+            }
+            // The same faces again in another colour: none of the kept ones
+            // may show.
+            SetClothTint(round == 0 ? 0x3050A0 : c.colour);
+        }
+    }
     S.Dpi = 96;
     SwitchModel(0);
     S.ClothColor = DefaultColour;
