@@ -51,6 +51,7 @@ struct MascotState {
     int32_t Event;                  // event polled at the start of this pass, 0 = none
     int32_t Hour;                   // hour of the local day, 0..23, refreshed every pass
     WindowRef ForegroundWindow;     // foreground window seen by the last placement step
+    int64_t NextFrontLookAt;        // tick, ms: placement asks for the window in front by then, told or not
     int32_t ForegroundShell;        // flag: 1 = that window is the shell's, the taskbar or a panel of it
     int32_t ForegroundCloaked;      // flag: 1 = that window is out of the user's sight (another virtual desktop)
     int32_t LastInputTick;          // the system's 32-bit last-input tick as last seen

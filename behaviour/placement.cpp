@@ -260,8 +260,22 @@ static void GoHome() {
     S.OnTaskbar = 1;
 }
 
+// Where the system tells of a new window in front and of every move, she
+// asks for them only when told; where it does not, or has not yet, on every
+// pass, as ever. Told or not, she asks this often: a word the system never
+// gave costs her no longer than this.
+constexpr int32_t UntoldLookMs = 250;
+
 void StepPlacement() {
-    WindowRef w = SysForegroundWindow();
+    SysWatchWindows(1);
+    int64_t now = SysTick();
+    bool look = SysFrontChanged() != 0 || TickDue(now, S.NextFrontLookAt);
+    WindowRef w = look ? SysForegroundWindow() : S.ForegroundWindow;
+    bool moved = SysWindowMoved(w) != 0;
+    if (!look && !moved)
+        return;   // nothing in front changed nor moved: nothing to do
+    if (look)
+        S.NextFrontLookAt = TickAdd(now, UntoldLookMs);
     // What kind of window it is is asked once, when it comes to the front.
     if (w != S.ForegroundWindow) {
         S.ForegroundWindow = w;

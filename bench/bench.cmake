@@ -2,8 +2,8 @@
 # configures two build trees of its own for them). Natively: the pass counter
 # that callgrind runs, the probe that watches the X server for a first frame
 # and her clips as WAV files for the floor that plays them. In the cross
-# build: the floor, the minimal layered window and the frame timer, each
-# beside Nopi.exe.
+# build: the floor, the minimal layered window, the windows that move for
+# her to follow and the frame timer, each beside Nopi.exe.
 if(CMAKE_CROSSCOMPILING OR WIN32)
     # Each aware of the display's scale, as she is (bench/bench.rc).
     enable_language(RC)
@@ -11,6 +11,9 @@ if(CMAKE_CROSSCOMPILING OR WIN32)
     target_link_libraries(bench_floor PRIVATE winmm user32 gdi32 kernel32)
     add_executable(bench_minwin WIN32 bench/minwin_win.c bench/bench.rc)
     target_link_libraries(bench_minwin PRIVATE user32 gdi32 kernel32)
+    add_executable(bench_mover WIN32 bench/mover_win.c bench/bench.rc)
+    target_link_libraries(bench_mover PRIVATE user32 gdi32 kernel32)
+    target_include_directories(bench_mover PRIVATE ${CMAKE_SOURCE_DIR})
     add_executable(bench_frame WIN32 bench/frame_bench_win.cpp bench/bench.rc)
     target_link_libraries(bench_frame PRIVATE nopi_win)
     add_executable(bench_frame_parts WIN32 bench/frame_parts_win.cpp bench/bench.rc)
@@ -19,7 +22,7 @@ if(CMAKE_CROSSCOMPILING OR WIN32)
     target_include_directories(bench_minwin PRIVATE ${CMAKE_SOURCE_DIR})
     set_source_files_properties(bench/bench.rc PROPERTIES
         OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/bench/bench.manifest")
-    foreach(t bench_floor bench_minwin bench_frame bench_frame_parts)
+    foreach(t bench_floor bench_minwin bench_mover bench_frame bench_frame_parts)
         if(MINGW)
             target_link_options(${t} PRIVATE -static -static-libgcc)
         endif()

@@ -58,6 +58,10 @@ RectI SysWindowRect(WindowRef) { return RectI{0, 0, 0, 0}; }
 RectI SysWindowFrame(WindowRef) { return RectI{0, 0, 0, 0}; }
 int32_t SysIsShellWindow(WindowRef) { return 0; }
 int32_t SysIsCloaked(WindowRef) { return 0; }
+// The system tells of no window: placement asks on every pass, its dearer way.
+void SysWatchWindows(int32_t) {}
+int32_t SysFrontChanged() { return -1; }
+int32_t SysWindowMoved(WindowRef) { return -1; }
 PointI SysWindowPos(int32_t) { return PointI{0, 0}; }
 void SysMoveWindow(int32_t, int32_t, int32_t) {}
 void SysMoveSizeWindow(int32_t, int32_t, int32_t, int32_t, int32_t) {}

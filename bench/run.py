@@ -19,7 +19,9 @@ and range are reported.
      she sits on a window, and the floor's (bench_floor.exe), which must
      ask what her idle pass asks.
   1. Idle: the CPU time of a session's processes over a minute without
-     input, for Nopi.exe, Nopi.exe sitting on a window that she follows,
+     input, for Nopi.exe, Nopi.exe sitting on a window that she follows
+     (one told of by nothing, as Wine tells, and one that tells of its
+     changes as Windows does),
      the floor with one layered window of her size, and the same floor
      playing her clips when she plays them (it follows her session's sound
      card), at every scale, all at the same time, each in a session of its
@@ -40,6 +42,10 @@ and range are reported.
      resident size, and the size of Nopi.exe.
   5. The portable steps alone: instructions per pass counted by callgrind
      in bench_passes, natively, over the benchmark's stand-in system.
+  6. Following a window: how soon after another program's window moves or
+     comes to the front her window has moved with it (bench_mover.exe),
+     where she asks on every pass and where the window tells of each
+     change, as Windows tells of every window's.
 """
 
 import argparse
@@ -76,8 +82,10 @@ NOPI_EXE = None
 # 800 x 600 effective pixels at least).
 SCALES = (96, 120, 144, 192)
 SCREEN = (1920, 1200)
-# The scales at which the goals are judged.
+# The scales at which the goals are judged, and at which following a
+# window is timed.
 GOAL_SCALES = (96, 144)
+FOLLOW_SCALES = GOAL_SCALES
 
 # Idle and memory are held against the floor with one window: a window is
 # the least that any program of this design shows.
@@ -149,7 +157,7 @@ def build(out, jobs):
          "-DCMAKE_TOOLCHAIN_FILE=%s" % os.path.join(SOURCE, "cmake", "mingw-w64-x86_64.cmake")],
         **quiet)
     run(["cmake", "--build", win, "-j%d" % jobs, "--target", "Nopi", "bench_floor",
-         "bench_minwin", "bench_frame", "probe"], **quiet)
+         "bench_minwin", "bench_mover", "bench_frame", "probe"], **quiet)
     return native, win
 
 
@@ -589,19 +597,19 @@ def requests_runs(native, win, workdir, seconds, settle):
     w, h = her_size(96)
     programs = [("nopi", [nopi_exe], win),
                 ("snapping", [os.path.join(snap_dir, "Nopi.exe")], snap_dir),
+                ("told", [os.path.join(snap_dir, "Nopi.exe")], snap_dir),
                 ("floor", [os.path.join(win, "bench_floor.exe"), "window", str(w), str(h)], win)]
     results = {}
     try:
         for name, args, cwd in programs:
             other = None
-            if name == "snapping":
-                probe = os.path.join(win, "probe.exe")
-                other = prefix.popen([probe, "open"] + [str(v) for v in FOLLOWED] + ["Other"], win)
+            if name in SITTING:
+                other = prefix.popen(other_window(name, win)[1], win)
                 time.sleep(2)
             p = prefix.popen(args, cwd)
             pid = windows_pid(p, args[0], prefix)
             time.sleep(3)
-            if name == "snapping":
+            if name in SITTING:
                 x, y, fw, fh = FOLLOWED
                 prefix.click(win, x + fw // 2, y + fh * 3 // 4)
             time.sleep(settle)
@@ -626,10 +634,11 @@ def requests_runs(native, win, workdir, seconds, settle):
 def requests_table(res):
     """Requests per pass of each program's main thread, name by name, and
     per second of its other threads."""
-    names = ("nopi", "snapping", "floor")
+    names = ("nopi", "snapping", "told", "floor")
     kinds = sorted({k for n in names for k in res[n]["main"]},
                    key=lambda k: -max(res[n]["main"][k] / max(1, res[n]["passes"]) for n in names))
-    head = ("Request of the main thread, per pass", "Nopi", "Nopi on a window", "the floor")
+    head = ("Request of the main thread, per pass", "Nopi", "on a window", "on a window that tells",
+            "the floor")
     rows = []
     for k in kinds:
         rows.append((k,) + tuple("%.3f" % (res[n]["main"][k] / max(1, res[n]["passes"])) for n in names))
@@ -663,12 +672,25 @@ IDLE_PARTS = ("program", "server", "x")
 # How often private memory is sampled during an idle run, in s.
 MEMORY_SAMPLE_S = 2.0
 
-# The programs of one scale: her, her on a window, the floor with one
-# window of her size, and that floor playing her clips as she plays them.
-# At 100 % also the floor without a window.
-IDLE_PROGRAMS = ("nopi", "snapping", "floor", "playing")
-NAMES = {"nopi": "Nopi", "snapping": "Nopi on a window she follows", "floor": "the floor",
+# The programs of one scale: her, her on a window (one that Wine tells
+# nothing of, and one that tells of its changes as Windows tells of every
+# window's, bench_mover.exe tell), the floor with one window of her size,
+# and that floor playing her clips as she plays them. At 100 % also the
+# floor without a window.
+IDLE_PROGRAMS = ("nopi", "snapping", "told", "floor", "playing")
+NAMES = {"nopi": "Nopi", "snapping": "Nopi on a window she follows",
+         "told": "Nopi on a window that tells of its changes", "floor": "the floor",
          "playing": "the floor playing her clips", "bare": "the floor without a window"}
+SITTING = ("snapping", "told")
+
+
+def other_window(name, win):
+    """The program whose window she sits on, and its arguments."""
+    if name == "told":
+        exe = os.path.join(win, "bench_mover.exe")
+        return exe, [exe, "tell"]
+    exe = os.path.join(win, "probe.exe")
+    return exe, [exe, "open"] + [str(v) for v in FOLLOWED] + ["Other"]
 
 
 def main_thread_cpu_ms(pid):
@@ -711,7 +733,8 @@ def idle_runs(prefixes, clips, win, reps, seconds, settle, workdir):
                 w, h = her_size(dpi)
                 names = idle_programs(dpi)
                 counter = counter_file(workdir, "%d-%d" % (dpi, r))
-                args = {"nopi": ([nopi_exe], win), "snapping": ([os.path.join(snap_dir, "Nopi.exe")], snap_dir),
+                sitting = ([os.path.join(snap_dir, "Nopi.exe")], snap_dir)
+                args = {"nopi": ([nopi_exe], win), "snapping": sitting, "told": sitting,
                         "floor": ([floor_exe, "window", str(w), str(h)], win),
                         "playing": ([floor_exe, "window", str(w), str(h), "follow", windows_path(counter),
                                      windows_path(clips)], win),
@@ -720,11 +743,11 @@ def idle_runs(prefixes, clips, win, reps, seconds, settle, workdir):
                     prefix = prefixes[dpi][(i + r) % len(names)]
                     key = (dpi, name)
                     where[key] = prefix
-                    if name == "snapping":
-                        probe = os.path.join(win, "probe.exe")
-                        other = prefix.popen([probe, "open"] + [str(v) for v in FOLLOWED] + ["Other"], win)
+                    if name in SITTING:
+                        exe, a = other_window(name, win)
+                        other = prefix.popen(a, win)
                         launched.append(other)
-                        others[key] = {windows_pid(other, probe, prefix)}
+                        others[key] = {windows_pid(other, exe, prefix)}
                     a, cwd = args[name]
                     p = prefix.popen(a, cwd)
                     launched.append(p)
@@ -736,7 +759,8 @@ def idle_runs(prefixes, clips, win, reps, seconds, settle, workdir):
             time.sleep(3)
             x, y, fw, fh = FOLLOWED
             for dpi in SCALES:
-                where[(dpi, "snapping")].click(win, x + fw // 2, y + fh * 3 // 4)
+                for n in SITTING:
+                    where[(dpi, n)].click(win, x + fw // 2, y + fh * 3 // 4)
             for _, f in followers:
                 f.start()
             time.sleep(settle)
@@ -927,6 +951,49 @@ def each_scale(job, prefixes):
 
 
 # ---------------------------------------------------------------------------
+# 6: how soon she follows a window
+
+def follow_runs(prefix, win, workdir, changes):
+    """Nopi sitting on bench_mover.exe's windows, which move and come to the
+    front `changes` times, once told of by nothing (as Wine tells) and once
+    telling of every change as Windows tells; the delay from each change
+    to her window moved with it."""
+    nopi_exe = NOPI_EXE or os.path.join(win, "Nopi.exe")
+    snap_dir = snapping_copy(nopi_exe, workdir)
+    mover = os.path.join(win, "bench_mover.exe")
+    out = {}
+    for way in ("asked", "told"):
+        path = os.path.join(workdir, "follow-%d-%s.txt" % (prefix.dpi, way))
+        args = [mover] + (["tell"] if way == "told" else []) + ["follow", str(changes), windows_path(path)]
+        m = prefix.popen(args, win)
+        time.sleep(1)
+        p = prefix.popen([os.path.join(snap_dir, "Nopi.exe")], snap_dir)
+        try:
+            m.wait(60 + changes)
+        except subprocess.TimeoutExpired:
+            pass
+        end_popen(m)
+        end_popen(p)
+        delays = {"move": [], "front": [], "missed": 0}
+        try:
+            with open(path) as f:
+                for line in f:
+                    parts = line.split()
+                    if parts[0] == "missed":
+                        delays["missed"] += 1
+                    else:
+                        delays[parts[0]].append(float(parts[1]))
+        except OSError:
+            raise RuntimeError("bench_mover.exe wrote nothing (%s)" % way)
+        log("following at %s, %s: moves %s ms, fronts %s ms, %d missed" % (
+            pct(prefix.dpi), way, spread(delays["move"], "%.1f") if delays["move"] else "-",
+            spread(delays["front"], "%.1f") if delays["front"] else "-", delays["missed"]))
+        out[way] = delays
+        time.sleep(AFTER_KILL_S)
+    return out
+
+
+# ---------------------------------------------------------------------------
 # 5: the portable steps under callgrind
 
 def callgrind_runs(native, workdir):
@@ -992,7 +1059,7 @@ def table(res, args):
             return [r[(dpi, n, key)] for r in idle]
         for dpi in SCALES:
             floor = "the floor %s" % cpu(dpi, "floor")
-            for n, goal in (("nopi", "idle_ratio"), ("snapping", "snapping_ratio")):
+            for n, goal in (("nopi", "idle_ratio"), ("snapping", "snapping_ratio"), ("told", "snapping_ratio")):
                 x = ratio(dpi, n)
                 add(("1. Idle CPU over %d s at %s, %s" % (secs, pct(dpi), NAMES[n]), cpu(dpi, n), floor,
                      spread(x, unit="x"), "<= %.2fx" % GOALS[goal], verdict(med(x) <= GOALS[goal], dpi)))
@@ -1001,7 +1068,8 @@ def table(res, args):
                  spread(ratio(dpi, "playing"), unit="x"), "", ""))
             add(("1. Nopi / the floor playing her clips at %s" % pct(dpi), "", "",
                  spread(ratio(dpi, "nopi", "to_playing"), unit="x") + "; on a window " +
-                 spread(ratio(dpi, "snapping", "to_playing"), unit="x"), "", ""))
+                 spread(ratio(dpi, "snapping", "to_playing"), unit="x") + "; one that tells " +
+                 spread(ratio(dpi, "told", "to_playing"), unit="x"), "", ""))
         for dpi in SCALES:
             add(("1. Her sound at %s: threads other than the main one" % pct(dpi),
                  "%.0f ms" % med([r[(dpi, "nopi", "threads")] for r in idle]),
@@ -1044,13 +1112,28 @@ def table(res, args):
                      "bare push %.0f us" % med([r[model]["push"] for r in fr]),
                      spread(x, unit="x"), "<= %.2fx" % GOALS["frame_ratio"],
                      verdict(med(x) <= GOALS["frame_ratio"], dpi)))
+    if "follow" in res:
+        for dpi in SCALES:
+            fo = res["follow"].get(dpi)
+            if not fo:
+                continue
+            for kind, what in (("move", "a move of the window she sits on"),
+                               ("front", "another window to the front")):
+                def p90(v):
+                    return sorted(v)[len(v) * 9 // 10]
+                a, t = fo["asked"][kind], fo["told"][kind]
+                add(("6. From %s to her following it at %s" % (what, pct(dpi)),
+                     "told: %.1f ms (p90 %.1f, %d of %d)" % (med(t), p90(t), len(t), len(t) + fo["told"]["missed"])
+                     if t else "told: none",
+                     "asked on every pass: %.1f ms (p90 %.1f)" % (med(a), p90(a)) if a else "asked: none",
+                     "", "", ""))
     if "idle" in res:
         idle = res["idle"]
 
         def mb(dpi, n, key):
             return med([r[(dpi, n, key + "_kb")] for r in idle]) / 1024.0
         for dpi in SCALES:
-            for n in ("nopi", "snapping"):
+            for n in ("nopi",) + SITTING:
                 extra = [(r[(dpi, n, "private_kb")] - r[(dpi, "floor", "private_kb")]) / 1024.0
                          for r in idle]
                 add(("4. Private memory (PSS) at %s, %s" % (pct(dpi), NAMES[n]),
@@ -1108,9 +1191,10 @@ def main():
     ap.add_argument("--startup-reps", type=int, default=21)
     ap.add_argument("--frame-reps", type=int, default=3)
     ap.add_argument("--request-seconds", type=int, default=20)
+    ap.add_argument("--follow-changes", type=int, default=100)
     ap.add_argument("--scales", default=",".join(str(d) for d in SCALES),
                     help="comma-separated dpi values, of 96, 120, 144, 192")
-    ap.add_argument("--only", default="requests,idle,startup,frame,callgrind",
+    ap.add_argument("--only", default="requests,idle,startup,frame,follow,callgrind",
                     help="comma-separated parts to run")
     ap.add_argument("--nopi", help="measure this Nopi.exe instead of the one built here")
     ap.add_argument("--quick", action="store_true",
@@ -1123,6 +1207,7 @@ def main():
     if args.quick:
         args.idle_reps, args.idle_seconds, args.startup_reps, args.frame_reps = 1, 15, 3, 1
         args.request_seconds = 5
+        args.follow_changes = 20
     parts = set(args.only.split(","))
 
     os.makedirs(args.build_dir, exist_ok=True)
@@ -1162,6 +1247,14 @@ def main():
                                         args.settle, workdir)
             finally:
                 for p in made.values():
+                    p.stop()
+        if "follow" in parts:
+            one = make_prefixes([("bench-follow-%d" % d, d) for d in FOLLOW_SCALES if d in SCALES], card)
+            try:
+                res["follow"] = each_scale(lambda p: follow_runs(p, win, workdir, args.follow_changes),
+                                           {p.dpi: p for p in one.values()})
+            finally:
+                for p in one.values():
                     p.stop()
         if "callgrind" in parts:
             res["callgrind"] = callgrind_runs(native, workdir)

@@ -132,6 +132,18 @@ int32_t SysWindowHasCaption(WindowRef window);  // 1 when it has a title bar
 // 1 while the window exists, is visible and is not minimised; 0 once it has
 // been closed, hidden or minimised.
 int32_t SysWindowShown(WindowRef window);
+// The system's word on the windows (SetWinEventHook, out of context): while
+// watching, it tells when another window comes to the front and when a
+// window moves or changes size. Its word comes through her own message
+// queue as she takes a message, on her own thread.
+void SysWatchWindows(int32_t on);
+// 1: the system told of a new window in front since the last call; 0: it
+// told of none; -1: it has told of none since the watch began, and may not
+// be able to at all (Wine tells of neither kind): ask.
+int32_t SysFrontChanged();
+// The same for the moves and changes of size of `window`; what was told of
+// every other window goes with the call.
+int32_t SysWindowMoved(WindowRef window);
 PointI SysWindowPos(int32_t window);            // outer left and top on the screen
 // Moves without activating and without touching the stacking order.
 void SysMoveWindow(int32_t window, int32_t left, int32_t top);

@@ -39,6 +39,8 @@ void SaveOptions(const OptionsChoice& c) {
     if (c.distance >= 0)
         S.VoiceDist = c.distance;
     S.Snap = c.snap == 1 ? 1 : 0;
+    if (S.Snap == 0)
+        SysWatchWindows(0);   // told of the windows only while she follows them
     S.AwayTime = AwayTimeFromText(c.awayText.c_str());
     if (c.model >= 0 && c.model != S.Model)
         SwitchModel(c.model);     // she changes model standing on the same anchor point

@@ -162,7 +162,10 @@ void SysLayerWindow(int32_t window) {
     Log("layer " + N(window));
 }
 WindowRef SysWindowHandle(int32_t window) { return IsWindow(window) ? Fake.handles[window] : 0; }
-WindowRef SysForegroundWindow() { return Fake.foreground; }
+WindowRef SysForegroundWindow() {
+    Fake.frontAsked++;
+    return Fake.foreground;
+}
 RectI SysWindowRect(WindowRef window) {
     for (auto& r : Fake.rects)
         if (r.first == window)
@@ -175,6 +178,7 @@ RectI SysWindowRect(WindowRef window) {
     return RectI{0, 0, 0, 0};
 }
 RectI SysWindowFrame(WindowRef window) {
+    Fake.frameAsked++;
     for (auto& f : Fake.frames)
         if (f.first == window)
             return f.second;
@@ -186,6 +190,34 @@ static bool Listed(const std::vector<WindowRef>& list, WindowRef w) {
 int32_t SysIsShellWindow(WindowRef window) { return Listed(Fake.shellWindows, window) ? 1 : 0; }
 int32_t SysIsCloaked(WindowRef window) { return Listed(Fake.cloaked, window) ? 1 : 0; }
 PointI SysWindowPos(int32_t window) { return Fake.windowPos[window]; }
+// Told of every change a test makes, as Windows tells of every change.
+void SysWatchWindows(int32_t on) { Fake.watching = on; }
+int32_t SysFrontChanged() {
+    if (Fake.watching != 1 || (Fake.windowEvents & FakeTellsFronts) == 0)
+        return -1;
+    int32_t changed = Fake.foreground != Fake.toldFront ? 1 : 0;
+    Fake.toldFront = Fake.foreground;
+    return changed;
+}
+static const RectI* Of(const std::vector<std::pair<WindowRef, RectI>>& list, WindowRef w) {
+    for (auto& r : list)
+        if (r.first == w)
+            return &r.second;
+    return nullptr;
+}
+static bool Same(const RectI* a, const RectI* b) {
+    return a == b || (a && b && a->left == b->left && a->top == b->top && a->right == b->right &&
+                      a->bottom == b->bottom);
+}
+int32_t SysWindowMoved(WindowRef window) {
+    if (Fake.watching != 1 || (Fake.windowEvents & FakeTellsMoves) == 0)
+        return -1;
+    bool moved = !Same(Of(Fake.rects, window), Of(Fake.toldRects, window)) ||
+                 !Same(Of(Fake.frames, window), Of(Fake.toldFrames, window));
+    Fake.toldRects = Fake.rects;
+    Fake.toldFrames = Fake.frames;
+    return moved ? 1 : 0;
+}
 
 // As a per-monitor-aware window is told: a move onto a display of another
 // dpi changes the window's, and a DpiChanged event follows.

@@ -23,6 +23,8 @@ struct FakeEvent {
     int32_t time;                     // the input's tick, low 32 bits; 0 = one of the runtime's
 };
 
+enum { FakeTellsFronts = 1, FakeTellsMoves = 2 };
+
 struct FakeSystem {
     int64_t tick;                     // SysTick, ms
     int32_t tickStep;                 // added to tick after every SysSleep and SysWaitPrecise
@@ -49,6 +51,14 @@ struct FakeSystem {
     int32_t foregroundRefused;
     std::vector<std::pair<WindowRef, RectI>> rects;  // SysWindowRect of other windows; SysWindowShown while there
     std::vector<std::pair<WindowRef, RectI>> frames; // SysWindowFrame; one without has its rectangle
+    // What the system tells of while watched: every new window in front, every
+    // move of a window, both as Windows does, or neither as Wine.
+    int32_t windowEvents;             // FakeTellsFronts | FakeTellsMoves
+    int32_t watching;                 // SysWatchWindows
+    WindowRef toldFront;              // the window in front when SysFrontChanged last answered
+    std::vector<std::pair<WindowRef, RectI>> toldRects, toldFrames;  // and the windows, SysWindowMoved
+    int32_t frontAsked;               // SysForegroundWindow calls
+    int32_t frameAsked;               // SysWindowFrame calls
     std::vector<WindowRef> shellWindows;             // SysIsShellWindow
     std::vector<WindowRef> cloaked;                  // SysIsCloaked
     // SysPollEvent pops from the front. With none left while the Alert or

@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/unit/passes.h"
 
 // Model 0: 150 x 99, anchor point 2 px right of the left edge and 11 px
 // above the bottom. Home: the window at (598, 912) for the anchor (600, 1000).
-class Placement : public ::testing::Test {
+// Every case runs each way: asked on every pass, where the system tells of
+// no window (Wine); asked only when told, as Windows tells of each new
+// window in front and of every move; and told of only one of the two
+// kinds, so far. She must do the same every way.
+class Placement : public ::testing::TestWithParam<int32_t> {
 protected:
     enum : WindowRef { Editor = 300, Browser = 301, Taskbar = 200 };
     void SetUp() override {
         BehaviourReset();
+        Fake.windowEvents = GetParam();
         S.Snap = 1;
         S.OnTaskbar = 1;
         S.WindowWidth = 150;
@@ -40,7 +46,13 @@ protected:
     PointI Where() { return Fake.windowPos[MascotWindow]; }
 };
 
-TEST_F(Placement, SeatsHerOnAWindowOrSendsHerHome) {
+static std::string WayName(const ::testing::TestParamInfo<int32_t>& way) {
+    static const char* const names[] = {"Asked", "ToldFronts", "ToldMoves", "Told"};
+    return names[way.param];
+}
+INSTANTIATE_TEST_SUITE_P(EveryWay, Placement, ::testing::Values(0, 1, 2, 3), WayName);
+
+TEST_P(Placement, SeatsHerOnAWindowOrSendsHerHome) {
     struct Case {
         int32_t left, top, width;
         int32_t moves, onTaskbar, x, y;
@@ -69,7 +81,7 @@ TEST_F(Placement, SeatsHerOnAWindowOrSendsHerHome) {
     }
 }
 
-TEST_F(Placement, FollowsAWindowThatMoves) {
+TEST_P(Placement, FollowsAWindowThatMoves) {
     Put(Editor, 100, 300);
     Front(Editor);
     Put(Editor, 140, 300);
@@ -86,12 +98,34 @@ TEST_F(Placement, FollowsAWindowThatMoves) {
     EXPECT_EQ(S.OnTaskbar, 0);
 }
 
+// Told, she asks for the window in front and its frame only when the
+// system tells of a change, and once in 250 ms besides; asked, on every pass.
+// Either way a move is followed on the very pass that first sees it.
+TEST_P(Placement, AsksWhenToldOrOnEveryPass) {
+    Put(Editor, 100, 300);
+    Front(Editor);
+    int32_t front = Fake.frontAsked, frames = Fake.frameAsked;
+    for (int32_t pass = 0; pass < 100; pass++)
+        EXPECT_EQ(Front(Editor), 0);
+    // 500 ms of passes: one look after 250 ms, or one on every pass.
+    bool fronts = (GetParam() & FakeTellsFronts) != 0, moves = (GetParam() & FakeTellsMoves) != 0;
+    EXPECT_EQ(Fake.frontAsked - front, fronts ? 1 : 100);
+    EXPECT_EQ(Fake.frameAsked - frames, fronts && moves ? 1 : 100);
+    Put(Editor, 160, 320);
+    EXPECT_EQ(Front(Editor), 1) << "followed on the pass the move is told or seen";
+    EXPECT_EQ(Where().x, 153);
+    EXPECT_EQ(Where().y, 238);
+    Put(Browser, 200, 500);
+    EXPECT_EQ(Front(Browser), 1) << "another window in front, at once";
+    EXPECT_EQ(Where().x, 193);
+}
+
 // The taskbars and the shell's panels, her About window (the foreground
 // while her tray menu is open), her dialogs and her palette are never sat
 // on: one of them in front while she sits sends her home on that very pass,
 // and the window she sat on seats her again when it comes back, though it
 // has not moved.
-TEST_F(Placement, WindowsSheNeverSitsOn) {
+TEST_P(Placement, WindowsSheNeverSitsOn) {
     enum : WindowRef { SecondTaskbar = 401, StartMenu = 402, Elsewhere = 403 };
     struct Case {
         WindowRef front;
@@ -164,7 +198,7 @@ TEST_F(Placement, WindowsSheNeverSitsOn) {
 // its visible frame, inside the rectangle the window has: she sits on the
 // frame the user sees. Where the system reports no frame (Wine, older
 // systems) the rectangle is the frame.
-TEST_F(Placement, SheSitsOnTheVisibleFrame) {
+TEST_P(Placement, SheSitsOnTheVisibleFrame) {
     struct Case {
         RectI rect;
         bool framed;
@@ -191,7 +225,7 @@ TEST_F(Placement, SheSitsOnTheVisibleFrame) {
     }
 }
 
-TEST_F(Placement, TwoWindowsAtTheSamePlace) {
+TEST_P(Placement, TwoWindowsAtTheSamePlace) {
     Put(Editor, 100, 300, 400, 300);
     Put(Browser, 100, 300, 900, 600);
     Front(Editor);
@@ -202,7 +236,7 @@ TEST_F(Placement, TwoWindowsAtTheSamePlace) {
     EXPECT_EQ(S.ForegroundRect.right, 500);
 }
 
-TEST_F(Placement, NotFollowedWhileADialogIsOpen) {
+TEST_P(Placement, NotFollowedWhileADialogIsOpen) {
     Put(Editor, 100, 300);
     Front(Editor);
     Fake.handles[OptionsWindow] = 102;
@@ -211,13 +245,13 @@ TEST_F(Placement, NotFollowedWhileADialogIsOpen) {
     EXPECT_EQ(S.OnTaskbar, 1) << "while a dialog exists no window is followed";
 }
 
-TEST_F(Placement, AtHomeAnUnfollowedWindowChangesNothing) {
+TEST_P(Placement, AtHomeAnUnfollowedWindowChangesNothing) {
     EXPECT_EQ(Front(Taskbar), 0);
     EXPECT_EQ(S.OnTaskbar, 1);
     EXPECT_EQ(S.ForegroundRect.left, 0) << "nor is its rectangle read";
 }
 
-TEST_F(Placement, AnchorAndWindowPositionRoundTrip) {
+TEST_P(Placement, AnchorAndWindowPositionRoundTrip) {
     struct Case {
         int32_t ax, ay, left, top;
     } cases[] = {
@@ -237,7 +271,7 @@ TEST_F(Placement, AnchorAndWindowPositionRoundTrip) {
     }
 }
 
-TEST_F(Placement, ExtremeRectanglesDoNoHarm) {
+TEST_P(Placement, ExtremeRectanglesDoNoHarm) {
     struct Case {
         RectI r;
         int32_t moves;
