@@ -82,13 +82,14 @@ Under Wine, as measured on this machine (Wine 8.0, Xvfb, no window manager):
   - Compositing: with xcompmgr on the display, layered windows show
     per-pixel alpha in screenshots; without, half-transparent pixels come
     out over black.
-  - Sound: ALSA's default device is a pipe into tests/harness/soundsink.py,
-    which takes the stream in at its own sample rate (so Wine's mixer runs
-    in real time, as with a sound card; ALSA's null device alone swallows
-    sound many times faster) and logs each 10 ms that was not silent with
-    its wall-clock time. DirectSound keeps the device open and fed with
-    silence while Nopi runs; sound_events(), sound_peak() and wait_sound()
-    tell when she made a sound.
+  - Sound: ALSA's default device is the harness's sound card
+    (tests/harness/card_pcm.c), which plays at a card's pace (so Wine's
+    mixer runs in real time; ALSA's null device alone swallows sound many
+    times faster) and logs each 10 ms it played that was not silent, with
+    the wall-clock time at which it played it by its own clock, however
+    late the log is read. Nopi opens the device only around her clips;
+    sound_events(), sound_peak() and wait_sound() tell when she made a
+    sound.
 """
 
 import json

@@ -39,14 +39,21 @@ class Harness(e2e.TestCase):
         self.s.close_window(w.hwnd)
         self.assertIsNone(self.s.window(w.hwnd))
 
-    def test_sound_is_heard_in_real_time(self):
+    def test_sound_is_heard_when_it_plays(self):
         self.assertEqual(self.s.sound_peak(), 0)
         started = time.time()
         self.s.probe.call("tone", 500)
+        ended = time.time()
         heard = self.s.sound_events(started)
         self.assertGreater(max(p for _, p in heard), 10000)
-        # Half a second of tone takes about half a second to hear.
-        self.assertGreater(heard[-1][0] - heard[0][0], 0.3)
+        # Noted by the card as it played it, by its own clock: in the log
+        # when the call that waited for its end returns, each 10 ms stamped
+        # no later than that, and half a second of tone about fifty of
+        # them (Wine lets the device go before the last few milliseconds),
+        # which took about half a second to play.
+        self.assertLessEqual(heard[-1][0] + 0.01, ended)
+        self.assertAlmostEqual(len(heard), 50, delta=3)
+        self.assertGreater(heard[-1][0] - heard[0][0], 0.45)
 
     def test_a_start_that_wine_loses_is_made_again(self):
         # Stand-ins for a Windows program: the first start ends as Wine ends

@@ -103,9 +103,10 @@ class FirstStart(e2e.TestCase):
         with self.subTest("heard while her mouth is open"):
             loud = [t - shown for t, p in sounds if p >= 1000]
             self.assertTrue(loud, "nothing was heard")
-            # The sound sink notes a block when it has passed through in
-            # real time, so the first loud one comes a little after the
-            # mouth opened, and well before it closed.
+            # The sound card notes a block at the moment it played it, and
+            # Wine mixes a few periods ahead of the card, so the first loud
+            # one comes a little after the mouth opened, and well before it
+            # closed.
             first = loud[0]
             print("first sound %.3f s, mouth open %.3f..%.3f s" % (first, samples[i0][0], samples[i1][1]))
             self.assertGreater(first, samples[i0 - 1][1], "heard before her mouth opened")

@@ -5,15 +5,23 @@
    card, which neither ALSA's "null" device (it swallows everything at once)
    nor a pipe whose back pressure paces the writer can show.
 
-   What the card plays goes, as it is played, into a pipe to a command (the
-   harness's soundsink.py) as a WAV stream; the pipe never blocks the card:
-   should the command fall behind, what it could not take is dropped.
+   The card notes what it plays in a log, a line for every 10 ms that was
+   not silent, stamped with the moment the card played it by its own clock:
+
+       <wall-clock time, seconds since 1970> <peak, 0..32767> <rate> <channels>
+
+   so that a test compares when she was heard with when her face moved,
+   however late a loaded machine lets anyone read the log. Nothing that
+   listens can hold the card back or make it late: a listener started with
+   the device (a pipe to a program, as this harness once had) comes up a
+   moment after it, later still under load, and what it stamps or paces is
+   its own start, not the sound's.
 
        pcm_type.nopicard { lib "/path/libasound_module_pcm_nopicard.so" }
-       pcm.!default { type nopicard command "exec soundsink.py --no-pace LOG" }
+       pcm.!default { type nopicard log "/path/sound.log" }
 
    Built natively beside the tests (tests/harness/checks.cmake). */
-#define _GNU_SOURCE  /* F_SETPIPE_SZ */
+#define _GNU_SOURCE
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
 #include <errno.h>
@@ -24,24 +32,28 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/syscall.h>
 #include <sys/timerfd.h>
 #include <time.h>
 #include <unistd.h>
 
 typedef struct {
     snd_pcm_ioplug_t io;
-    char* command;           /* where the played sound goes; NULL: nowhere */
-    FILE* sink;              /* the command's standard input */
-    unsigned sink_rate, sink_channels;
-    snd_pcm_format_t sink_format;
+    int log;                 /* where what it plays is noted; -1: nowhere */
     int timer;               /* readable once a period: the poll descriptor */
     unsigned char* ring;     /* the card's buffer, buffer_size frames */
     size_t frame_bytes;
     snd_pcm_uframes_t boundary;
     snd_pcm_uframes_t hw;    /* frames played, modulo boundary */
     uint64_t periods;        /* periods the clock has counted since start */
-    struct timespec start;
+    struct timespec start;   /* CLOCK_MONOTONIC at start */
+    double start_wall;       /* the wall clock at start, in seconds */
     int running;
+    /* The 10 ms block being played: its first frame's time, in frames of
+       the card's clock since start, how many frames it holds, its peak. */
+    uint64_t block_at;
+    snd_pcm_uframes_t block_frames;
+    int block_peak;
 } card_t;
 
 static uint64_t elapsed_ns(const struct timespec* since) {
@@ -51,86 +63,105 @@ static uint64_t elapsed_ns(const struct timespec* since) {
            (uint64_t)since->tv_nsec;
 }
 
-static void put_le(unsigned char* p, uint32_t v, int n) {
-    for (int i = 0; i < n; i++)
-        p[i] = (unsigned char)(v >> (8 * i));
+/* The machine's wall clock, asked of the kernel itself: the program that
+   plays may run with a clock of its own (libfaketime, preloaded, answers
+   clock_gettime), and the log's times must compare with the test's. Her
+   monotonic clock is never faked (FAKETIME_DONT_FAKE_MONOTONIC). */
+static double wall_now(void) {
+    struct timespec t;
+    if (syscall(SYS_clock_gettime, CLOCK_REALTIME, &t) != 0)
+        return 0.0;
+    return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
 }
 
-static void close_sink(card_t* c) {
-    if (c->sink) {
-        pclose(c->sink);
-        c->sink = NULL;
+static uint64_t period_ns_of(const snd_pcm_ioplug_t* io) {
+    return (uint64_t)io->period_size * 1000000000u / io->rate;
+}
+
+static void note_block(card_t* c) {
+    if (c->block_frames > 0 && c->block_peak > 0 && c->log >= 0) {
+        char line[96];
+        double at = c->start_wall + (double)c->block_at / c->io.rate;
+        int n = snprintf(line, sizeof line, "%.3f %d %u %u\n", at, c->block_peak, c->io.rate,
+                         c->io.channels);
+        /* One write of a short line to a file opened for appending: whole,
+           whoever else plays into the same log. */
+        if (n > 0)
+            (void)!write(c->log, line, (size_t)n);
+    }
+    c->block_frames = 0;
+    c->block_peak = 0;
+}
+
+static int peak_of(const unsigned char* p, size_t samples, snd_pcm_format_t format) {
+    int peak = 0;
+    for (size_t i = 0; i < samples; i++) {
+        int v;
+        if (format == SND_PCM_FORMAT_FLOAT_LE) {
+            float f;
+            memcpy(&f, p + 4 * i, 4);
+            double a = (f < 0 ? -(double)f : (double)f) * 32767.0;
+            v = a > 32767.0 ? 32767 : (int)a;
+        } else {
+            int16_t s;
+            memcpy(&s, p + 2 * i, 2);
+            v = s < 0 ? -(int)s : s;
+            if (v > 32767)
+                v = 32767;
+        }
+        if (v > peak)
+            peak = v;
+    }
+    return peak;
+}
+
+/* Frames the card plays now, the first of them at `at` (frames of its
+   clock since start): into the 10 ms blocks of the log. */
+static void play_frames(card_t* c, const unsigned char* p, snd_pcm_uframes_t n, uint64_t at) {
+    snd_pcm_uframes_t block = c->io.rate / 100 > 0 ? c->io.rate / 100 : 1;
+    while (n > 0) {
+        if (c->block_frames == 0)
+            c->block_at = at;
+        snd_pcm_uframes_t take = block - c->block_frames;
+        if (take > n)
+            take = n;
+        int peak = peak_of(p, take * c->io.channels, c->io.format);
+        if (peak > c->block_peak)
+            c->block_peak = peak;
+        c->block_frames += take;
+        if (c->block_frames == block)
+            note_block(c);
+        p += take * c->frame_bytes;
+        at += take;
+        n -= take;
     }
 }
 
-/* The command, with a WAV header for the stream's format: once per format. */
-static void open_sink(card_t* c) {
-    snd_pcm_ioplug_t* io = &c->io;
-    if (c->sink && c->sink_rate == io->rate && c->sink_channels == io->channels &&
-        c->sink_format == io->format)
-        return;
-    close_sink(c);
-    if (!c->command)
-        return;
-    c->sink = popen(c->command, "w");
-    if (!c->sink)
-        return;
-    int fd = fileno(c->sink);
-    /* Room for a few seconds, and never a wait: a card does not stop for
-       whoever listens. */
-    fcntl(fd, F_SETPIPE_SZ, 1 << 20);
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
-    c->sink_rate = io->rate;
-    c->sink_channels = io->channels;
-    c->sink_format = io->format;
-    int is_float = io->format == SND_PCM_FORMAT_FLOAT_LE;
-    unsigned bits = (unsigned)snd_pcm_format_physical_width(io->format);
-    unsigned char h[44];
-    memcpy(h, "RIFF", 4);
-    put_le(h + 4, 0xFFFFFFFFu, 4);
-    memcpy(h + 8, "WAVEfmt ", 8);
-    put_le(h + 16, 16, 4);
-    put_le(h + 20, is_float ? 3 : 1, 2);
-    put_le(h + 22, io->channels, 2);
-    put_le(h + 24, io->rate, 4);
-    put_le(h + 28, io->rate * io->channels * bits / 8, 4);
-    put_le(h + 32, io->channels * bits / 8, 2);
-    put_le(h + 34, bits, 2);
-    memcpy(h + 36, "data", 4);
-    put_le(h + 40, 0xFFFFFFFFu, 4);
-    if (write(fd, h, sizeof h) != (ssize_t)sizeof h)
-        close_sink(c);
-}
-
-static void to_sink(card_t* c, const unsigned char* data, size_t bytes) {
-    if (c->sink && write(fileno(c->sink), data, bytes) < 0 && errno == EPIPE)
-        close_sink(c);
-}
-
 /* Moves the hardware pointer by the periods the clock has counted since the
-   last look, as far as there is sound to play: a starved card waits. Plays
-   what it passes into the sink, and leaves silence behind it. */
+   last look, as far as there is sound to play: a starved card waits. Notes
+   what it plays, and leaves silence behind it. */
 static snd_pcm_sframes_t card_pointer(snd_pcm_ioplug_t* io) {
     card_t* c = io->private_data;
     if (!c->running)
         return (snd_pcm_sframes_t)c->hw;
-    uint64_t period_ns = (uint64_t)io->period_size * 1000000000u / io->rate;
-    uint64_t periods = elapsed_ns(&c->start) / period_ns;
+    uint64_t periods = elapsed_ns(&c->start) / period_ns_of(io);
     uint64_t due = (periods - c->periods) * io->period_size;
+    /* What it plays now began to play where the last look left off. */
+    uint64_t at = c->periods * io->period_size;
     c->periods = periods;
     snd_pcm_uframes_t queued = (io->appl_ptr + c->boundary - c->hw) % c->boundary;
     if (due > queued)
         due = queued;
     while (due > 0) {
-        snd_pcm_uframes_t at = c->hw % io->buffer_size;
-        snd_pcm_uframes_t n = io->buffer_size - at;
+        snd_pcm_uframes_t from = c->hw % io->buffer_size;
+        snd_pcm_uframes_t n = io->buffer_size - from;
         if (n > due)
             n = (snd_pcm_uframes_t)due;
-        unsigned char* p = c->ring + at * c->frame_bytes;
-        to_sink(c, p, n * c->frame_bytes);
+        unsigned char* p = c->ring + from * c->frame_bytes;
+        play_frames(c, p, n, at);
         memset(p, 0, n * c->frame_bytes);
         c->hw = (c->hw + n) % c->boundary;
+        at += n;
         due -= n;
     }
     return (snd_pcm_sframes_t)c->hw;
@@ -139,6 +170,13 @@ static snd_pcm_sframes_t card_pointer(snd_pcm_ioplug_t* io) {
 static snd_pcm_sframes_t card_transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas,
                                        snd_pcm_uframes_t offset, snd_pcm_uframes_t size) {
     card_t* c = io->private_data;
+    /* Sound written to a starved card plays from the period it comes in:
+       the periods it waited through are gone, as they are for a card. */
+    if (c->running && io->appl_ptr % c->boundary == c->hw) {
+        uint64_t periods = elapsed_ns(&c->start) / period_ns_of(io);
+        if (periods > c->periods)
+            c->periods = periods;
+    }
     snd_pcm_uframes_t at = io->appl_ptr % io->buffer_size;
     snd_pcm_uframes_t done = 0;
     while (done < size) {
@@ -161,9 +199,12 @@ static snd_pcm_sframes_t card_transfer(snd_pcm_ioplug_t* io, const snd_pcm_chann
 static int card_start(snd_pcm_ioplug_t* io) {
     card_t* c = io->private_data;
     clock_gettime(CLOCK_MONOTONIC, &c->start);
+    c->start_wall = wall_now();
     c->periods = 0;
+    c->block_frames = 0;
+    c->block_peak = 0;
     c->running = 1;
-    uint64_t period_ns = (uint64_t)io->period_size * 1000000000u / io->rate;
+    uint64_t period_ns = period_ns_of(io);
     struct itimerspec t;
     t.it_interval.tv_sec = (time_t)(period_ns / 1000000000u);
     t.it_interval.tv_nsec = (long)(period_ns % 1000000000u);
@@ -174,6 +215,8 @@ static int card_start(snd_pcm_ioplug_t* io) {
 
 static int card_stop(snd_pcm_ioplug_t* io) {
     card_t* c = io->private_data;
+    if (c->running)
+        note_block(c);
     c->running = 0;
     struct itimerspec t;
     memset(&t, 0, sizeof t);
@@ -202,7 +245,6 @@ static int card_hw_params(snd_pcm_ioplug_t* io, snd_pcm_hw_params_t* params) {
     c->boundary = io->buffer_size;
     while (c->boundary * 2 <= LONG_MAX - io->buffer_size)
         c->boundary *= 2;
-    open_sink(c);
     return 0;
 }
 
@@ -218,10 +260,12 @@ static int card_poll_revents(snd_pcm_ioplug_t* io, struct pollfd* pfd, unsigned 
 
 static int card_close(snd_pcm_ioplug_t* io) {
     card_t* c = io->private_data;
-    close_sink(c);
+    if (c->running)
+        note_block(c);
+    if (c->log >= 0)
+        close(c->log);
     close(c->timer);
     free(c->ring);
-    free(c->command);
     free(c);
     return 0;
 }
@@ -239,7 +283,7 @@ static const snd_pcm_ioplug_callback_t card_callback = {
 
 SND_PCM_PLUGIN_DEFINE_FUNC(nopicard) {
     (void)root;
-    const char* command = NULL;
+    const char* log = NULL;
     snd_config_iterator_t i, next;
     snd_config_for_each(i, next, conf) {
         snd_config_t* n = snd_config_iterator_entry(i);
@@ -248,8 +292,8 @@ SND_PCM_PLUGIN_DEFINE_FUNC(nopicard) {
             continue;
         if (!strcmp(id, "comment") || !strcmp(id, "type") || !strcmp(id, "hint"))
             continue;
-        if (!strcmp(id, "command")) {
-            if (snd_config_get_string(n, &command) < 0)
+        if (!strcmp(id, "log")) {
+            if (snd_config_get_string(n, &log) < 0)
                 return -EINVAL;
             continue;
         }
@@ -261,7 +305,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(nopicard) {
     card_t* c = calloc(1, sizeof *c);
     if (!c)
         return -ENOMEM;
-    c->command = command ? strdup(command) : NULL;
+    c->log = log ? open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
     c->timer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     c->io.version = SND_PCM_IOPLUG_VERSION;
     c->io.name = "Nopi's test sound card";
@@ -273,8 +317,9 @@ SND_PCM_PLUGIN_DEFINE_FUNC(nopicard) {
     c->io.mmap_rw = 0;
     int err = snd_pcm_ioplug_create(&c->io, name, stream, mode);
     if (err < 0) {
+        if (c->log >= 0)
+            close(c->log);
         close(c->timer);
-        free(c->command);
         free(c);
         return err;
     }

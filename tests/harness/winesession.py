@@ -22,10 +22,10 @@ What one session holds, all of it made fresh and removed at the end:
     its own desktop, foreground window, focus and tray: tests in parallel
     can't steal each other's foreground or clicks, and `wineserver -k` ends
     exactly this test's Windows processes;
-  - a HOME with an .asoundrc that pipes ALSA's default device into
-    soundsink.py, which plays it out in real time into nothing and logs
-    when it was not silent, so a test can tell whether and when anything
-    sounded;
+  - a HOME with an .asoundrc whose default ALSA device is the harness's
+    sound card (card_pcm.c), which plays at a card's pace into nothing and
+    logs when, by its own clock, it played something that was not silent,
+    so a test can tell whether and when anything sounded;
   - a reaper: a detached process that waits for the test process to end in
     any way (even SIGKILL from a ctest timeout) and then stops the session's
     wineserver and X processes and removes the prefix;
@@ -491,28 +491,16 @@ def wine_env(prefix, display, home):
 # ---------------------------------------------------------------------------
 # The session
 
-# ALSA's default device is a pipe into soundsink.py, which takes the sound in
-# real time and logs when it was not silent (see there). The sink keeps the
-# machine's own clock even when the program it listens to runs with a fake
-# one (libfaketime through LD_PRELOAD), so that its times compare with the
-# test's.
-ASOUNDRC = """pcm.!default {
-    type file
-    slave.pcm "null"
-    file "|exec env -u LD_PRELOAD -u FAKETIME '%(python)s' '%(sink)s' '%(log)s'"
-    format "wav"
-}
-"""
-
-
-# Or a sound card: the harness's ALSA plugin (card_pcm.c) moves its pointer
-# with the clock a period at a time, so that Wine writes and mixes at its
-# own 10 ms period as on a machine with a sound card, and hands what it
-# plays to the sink as it plays it.
-ASOUNDRC_CARD = """pcm_type.nopicard { lib "%(card)s" }
+# ALSA's default device is the harness's sound card (card_pcm.c): its
+# pointer moves with the clock a period at a time, so that Wine writes and
+# mixes at its own 10 ms period as on a machine with a sound card, and it
+# logs each 10 ms it played that was not silent, stamped by its own clock
+# with the machine's time (even for a program that runs with a clock of its
+# own, through libfaketime), so that its times compare with the test's.
+ASOUNDRC = """pcm_type.nopicard { lib "%(card)s" }
 pcm.!default {
     type nopicard
-    command "exec env -u LD_PRELOAD -u FAKETIME '%(python)s' '%(sink)s' --no-pace '%(log)s'"
+    log "%(log)s"
 }
 """
 
@@ -603,15 +591,13 @@ class Session:
 
     Attributes once started: dir (the session folder), prefix, home,
     sound_log, display (Display), env (the environment for Wine).
-    card: the path of the harness's sound card (card_pcm_path()) to play
-    into in place of the pipe; NOPI_SOUND=card asks for the build's own.
+    card: the path of the harness's sound card, the build's own
+    (card_pcm_path()) unless given.
     """
 
     def __init__(self, name="test", compositor=True, screen=(1280, 1024), keep=None, wm=False,
                  card=None):
-        if card is None and os.environ.get("NOPI_SOUND") == "card":
-            card = card_pcm_path()
-        self.card = card
+        self.card = card or card_pcm_path()
         self.name = name
         self.compositor = compositor
         self.wm = wm
@@ -633,13 +619,11 @@ class Session:
         self.home = os.path.join(self.dir, "home")
         os.makedirs(self.home)
         self.sound_log = os.path.join(self.dir, "sound.log")
-        if self.card and not os.path.isfile(self.card):
+        if not os.path.isfile(self.card):
             raise RuntimeError("no sound card %s: build its tree first (ALSA's headers, "
                                "libasound2-dev, are needed)" % self.card)
         with open(os.path.join(self.home, ".asoundrc"), "w") as f:
-            f.write((ASOUNDRC_CARD if self.card else ASOUNDRC) % {
-                "python": sys.executable, "sink": os.path.join(HERE, "soundsink.py"),
-                "log": self.sound_log, "card": self.card})
+            f.write(ASOUNDRC % {"log": self.sound_log, "card": self.card})
         self._start_reaper()
         try:
             clone_prefix(template, self.prefix)
