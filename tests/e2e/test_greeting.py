@@ -31,23 +31,30 @@ class Greeting(e2e.TestCase):
         watch = j.FaceWatch(self.s, look, left, top).start()
         nopi = self.s.launch()
         self.s.wait_mascot()
-        seen = time.time()
         watched = watch.follow(4.0)
         shown = watched[0][0]
         samples = []   # (not taken before, nor after, eye, mouth, their distances)
         for before, after, eye, mouth, eye_d, mouth_d in watch.samples:
             samples.append((before - shown, after - shown, "eye%d" % eye, "mouth%d" % mouth, eye_d, mouth_d))
-        # The captures before her first frame show what lay there before
-        # her, and that frame reaches the display as her window shows; from
-        # then on the method sees the pictures themselves, not near misses.
+        # Her window shows when the screen shows it. Wine calls it visible
+        # while ShowWindow still runs, but puts its pixels on the display
+        # only once her thread has taken the X server's expose event, at
+        # its first look for messages after start-up, which a loaded
+        # machine makes later (Windows shows a layered window from the
+        # frame it holds, at once; that the frame is there before the show
+        # is the unit tests' to check). So the first capture that is not
+        # what lay there before her is her first frame, exact: nothing
+        # blank or half drawn on the way. From then on the method sees the
+        # pictures themselves, not near misses.
         painted = [i for i, s in enumerate(samples) if s[4] < 200 and s[5] < 200]
         # The trace shows where the face changed, from just before it showed.
         start = max(0, painted[0] - 3) if painted else max(0, len(samples) - 20)
         trace = "\n".join("%6.3f..%6.3f s  %s %s  (%d, %d)" % s for i, s in enumerate(samples)
                            if i >= start and (i == start or s[2:4] != samples[i - 1][2:4] or s[4] or s[5]))
         print(trace)
-        window_seen = next((i for i, s in enumerate(samples) if s[0] >= seen - shown), len(samples))
-        self.assertTrue(painted and painted[0] - window_seen < 5, "her face never showed\n" + trace)
+        self.assertTrue(painted, "her face never showed\n" + trace)
+        before = sorted({s[2:] for s in samples[:painted[0]]})
+        self.assertLessEqual(len(before), 1, "the screen changed before her face showed: %s\n%s" % (before, trace))
         samples = samples[painted[0]:]
         for s in samples:
             self.assertLess(s[4], 200, trace)
