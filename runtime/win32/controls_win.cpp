@@ -25,6 +25,7 @@ static struct {
     ControlRow rows[ControlCount];     // as the table laid them out, at 96 dpi
     int32_t image[ControlCount];       // the image a picture control shows, -1 = none
     HBITMAP scaledPicture[ControlCount];   // our copy of it at its window's scale, 0 = none
+    int32_t pictureLater[ControlCount];    // flag: that copy is made once its window is shown
 } C;
 
 void RtStartControls() {
@@ -157,6 +158,7 @@ void RtForgetControls(int32_t window) {
                 ShowPicture(c, 0);
             C.controls[c] = 0;
             C.image[c] = -1;
+            C.pictureLater[c] = 0;
         }
 }
 
@@ -355,15 +357,24 @@ static HBITMAP PictureAtScale(int32_t image, int32_t dpi) {
     return copy;
 }
 
-void SysSetPicture(int32_t control, int32_t image) {
+// A picture control shows the image at its window's scale, through a copy
+// of ours where that scale is not 100 %. now: the copy is made at once.
+// Otherwise, while its window is hidden, the control shows the picture
+// itself at the size the copy will have, and the copy is made as the window
+// is shown: her About window is made at start-up and lives hidden, and at
+// 200 % its banner's copy is 0.7 MB of her memory (measured) that most
+// users never look at.
+static void SetPicture(int32_t control, int32_t image, bool now) {
     HWND c = RtControl(control);
     HANDLE img = RtImage(image);
     if (c == 0 || img == 0)
         return;
     int32_t dpi = RtLayoutDpi(C.controlWindow[control]);
-    HBITMAP scaled = dpi != BaseDpi ? PictureAtScale(image, dpi) : 0;
+    bool later = dpi != BaseDpi && !now && !IsWindowVisible(GetAncestor(c, GA_ROOT));
+    HBITMAP scaled = dpi != BaseDpi && !later ? PictureAtScale(image, dpi) : 0;
     ShowPicture(control, scaled != 0 ? scaled : (HBITMAP)img);
     C.scaledPicture[control] = scaled;
+    C.pictureLater[control] = later ? 1 : 0;
     C.image[control] = image;
     if (scaled != 0)
         img = scaled;
@@ -371,13 +382,26 @@ void SysSetPicture(int32_t control, int32_t image) {
     // large it was asked to be.
     BITMAP bm;
     if (GetObjectA(img, sizeof bm, &bm)) {
-        RECT r = {0, 0, bm.bmWidth, bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight};
+        int32_t w = bm.bmWidth, h = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
+        if (later) {
+            w = ScaleBy(w, dpi);
+            h = ScaleBy(h, dpi);
+        }
+        RECT r = {0, 0, w, h};
         AdjustWindowRectEx(&r, (DWORD)GetWindowLongPtrA(c, GWL_STYLE), FALSE,
                            (DWORD)GetWindowLongPtrA(c, GWL_EXSTYLE));
         SetWindowPos(c, 0, 0, 0, r.right - r.left, r.bottom - r.top,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     InvalidateRect(c, 0, TRUE);
+}
+
+void SysSetPicture(int32_t control, int32_t image) { SetPicture(control, image, false); }
+
+void RtShowingControls(int32_t window) {
+    for (int32_t c = 0; c < ControlCount; c++)
+        if (C.controls[c] != 0 && C.controlWindow[c] == window && C.pictureLater[c] == 1)
+            SetPicture(c, C.image[c], true);
 }
 
 void SysSetTextBackground(int32_t control, int32_t colour) {

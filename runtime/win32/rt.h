@@ -57,6 +57,8 @@ void RtForgetControls(int32_t window);   // its window is going
 // Its window is now at `dpi`: each control's place, size, font and picture
 // at that scale.
 void RtRelayoutControls(int32_t window, int32_t dpi);
+// Its window is about to be shown: the pictures it waited with are made.
+void RtShowingControls(int32_t window);
 int32_t RtDefaultControl(int32_t window);  // its default push button, -1 = none
 // The brush a text control that lies on a band of one colour is drawn on,
 // with the colour set in dc; 0 for any other control.

@@ -284,6 +284,10 @@ static LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOVE:
         RtRaise(WindowMoved, number, 0);
         break;
+    case WM_SHOWWINDOW:
+        if (wp != 0 && number >= 0)
+            RtShowingControls(number);
+        break;
     case WM_ENDSESSION:
         // The session ends (logoff, shutdown, restart): the system may end
         // the process any time after this message has been answered, with

@@ -101,10 +101,26 @@ TEST(AboutBanner, TheWindowShowsTheBannerDrawnForItsScale) {
     Blob one = AboutBitmapData(PictureSet1x), two = AboutBitmapData(PictureSet2x);
     ASSERT_TRUE(SysCatchImage(AboutImage, one.data, one.size));
     OpenAboutWindow();
-    SysShowWindow(AboutWindow);
     HWND about = RtWindow(AboutWindow);
     ASSERT_NE(about, (HWND)0);
     int32_t dpi = SysLayoutDpi(AboutWindow);
+    // Hidden, as from start-up on, the banner already takes its place at the
+    // window's scale, and its copy at that scale is made only once the
+    // window is shown: until then the control holds the banner itself.
+    HWND picture = RtControl(AboutPicture);
+    RECT hidden;
+    GetWindowRect(picture, &hidden);
+    EXPECT_EQ(hidden.right - hidden.left, ScaleBy(266, dpi));
+    EXPECT_EQ(hidden.bottom - hidden.top, ScaleBy(105, dpi));
+    EXPECT_EQ((HANDLE)SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0), RtImage(AboutImage))
+        << "no copy made while hidden";
+    SysShowWindow(AboutWindow);
+    RECT shown;
+    GetWindowRect(picture, &shown);
+    EXPECT_EQ(shown.right - shown.left, hidden.right - hidden.left) << "shown, the same size";
+    if (dpi != BaseDpi)
+        EXPECT_NE((HANDLE)SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0), RtImage(AboutImage))
+            << "shown, its copy at the window's scale";
     // Between these two the banner is scaled and no pixel can be held.
     ASSERT_TRUE(dpi == 96 || dpi == 192) << "at " << dpi << " dpi: run it at 100 % or 200 %";
     int32_t k = dpi / BaseDpi;
