@@ -109,15 +109,20 @@ int64_t SysPickerTime(int32_t) { return 0; }
 // the Win32 side, and a composing pass shows the steps' share of it. The
 // canvas has pixels, so that keeping and showing her faces is counted.
 static std::vector<uint32_t> CanvasPixels;
+static int32_t CanvasWidth;
 int32_t SysCatchImage(int32_t, const unsigned char*, size_t) { return 1; }
 int32_t SysCreateImage(int32_t, int32_t w, int32_t h) {
     CanvasPixels.assign((size_t)w * (size_t)h, 0);
+    CanvasWidth = w;
     return 1;
 }
 int32_t SysImageExists(int32_t) { return 1; }
 void SysFreeImage(int32_t) {}
 void SysClearImage(int32_t) { std::fill(CanvasPixels.begin(), CanvasPixels.end(), 0u); }
-uint32_t* SysImagePixels(int32_t) { return CanvasPixels.empty() ? 0 : CanvasPixels.data(); }
+uint32_t* SysImagePixels(int32_t, int32_t* stride) {
+    *stride = CanvasWidth;
+    return CanvasPixels.empty() ? 0 : CanvasPixels.data();
+}
 void SysFillImage(int32_t, int32_t) {}
 ContextRef SysStartDrawing(int32_t) { return (ContextRef)&Bench; }
 void SysStopDrawing(int32_t) {}

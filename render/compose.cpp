@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "base/scale.h"
 #include "base/state.h"
 #include "runtime/sys.h"
 
@@ -114,17 +115,18 @@ static bool CanvasReady(bool* kept) {
 
 // Her frames differ only in her face: three eye frames by two mouth frames,
 // six faces, at the scale, colour and model she shows. Each face is
-// composed the first time it is shown, as every frame once was, and kept:
-// the first one whole, every other one as the rectangle in which it
-// differs from the first, found by comparing the two. Showing a face again
-// puts back the first one's pixels where the face on the canvas differs
-// and then the face's own: the canvas then holds, byte for byte, what
-// composing it would give, for no drawing at all. Composing costs the
-// graphics library's copies and blends (about 0.6 ms a frame at 100 %
-// under Wine), and between the sets' scales a frame composed in the set's
-// pixels and scaled down as one picture (5 to 8 ms), which is what keeps
-// the face without a seam where it meets the body.
-enum { FaceCount = 6 };
+// composed the first time it is shown, as every frame once was, and kept
+// as the pixels of a rectangle round her eyes and mouth, wide enough for
+// the scaling between the sets' scales to reach no further. Showing a face
+// again puts its pixels back there: the canvas then holds, byte for byte,
+// what composing it would give, for no drawing at all. That every face is
+// the same outside the rectangle is checked as each is kept (a sum of
+// those pixels); where one is not, every frame is composed again. Composing
+// costs the graphics library's copies and blends (about 0.6 ms a frame at
+// 100 % under Wine), and between the sets' scales a frame composed in the
+// set's pixels and scaled down as one picture (5 to 8 ms), which is what
+// keeps the face without a seam where it meets the body.
+enum { FaceCount = 6, FaceMargin = 6 };
 
 // Everything a frame's pixels come from besides the face.
 struct FaceSource {
@@ -134,14 +136,14 @@ struct FaceSource {
 };
 
 static struct {
-    FaceSource source;                         // what the kept faces were composed from
-    int32_t first;                             // the face kept whole; -1 = none kept
-    std::vector<uint32_t> whole;               // that face, every pixel of the canvas
-    int32_t kept[FaceCount];                   // flag: 1 once the face is kept
-    RectI differs[FaceCount];                  // canvas pixels: where it differs from the first
-    std::vector<uint32_t> own[FaceCount];      // its pixels there, row by row
-    int32_t shown;                             // the face the canvas holds; -1 = not one kept
-} F = {{}, -1, {}, {}, {}, {}, -1};
+    FaceSource source;                       // what the kept faces were composed from
+    RectI around;                            // canvas pixels: the rectangle round her face
+    uint64_t outside;                        // the sum of every pixel outside it, as the faces share them
+    int32_t kept[FaceCount];                 // flag: 1 once the face is kept
+    std::vector<uint32_t> own[FaceCount];    // its pixels in the rectangle, row by row
+    int32_t shown;                           // the face the canvas holds; -1 = not one kept
+    int32_t differ;                          // flag: faces differ outside the rectangle: compose each
+} F = {{}, {}, 0, {}, {}, -1, 0};
 
 static FaceSource SourceNow() {
     FaceSource s;
@@ -159,81 +161,98 @@ static FaceSource SourceNow() {
 }
 
 void ForgetFaces() {
-    F.first = -1;
     F.shown = -1;
-    std::vector<uint32_t>().swap(F.whole);
+    F.differ = 0;
     for (int32_t i = 0; i < FaceCount; i++) {
         F.kept[i] = 0;
-        F.differs[i] = RectI{0, 0, 0, 0};
         std::vector<uint32_t>().swap(F.own[i]);
     }
 }
 
-// Rectangle `r` of a canvas `width` pixels wide, and its rows one after the
-// other in `rows`.
-static void PutRect(uint32_t* canvas, int32_t width, const RectI& r, const uint32_t* rows) {
-    size_t w = (size_t)(r.right - r.left);
-    for (int32_t y = r.top; y < r.bottom; y++, rows += w)
-        memcpy(canvas + (size_t)y * width + r.left, rows, w * 4);
+int32_t FacesKept() {
+    int32_t n = 0;
+    for (int32_t i = 0; i < FaceCount; i++)
+        n += F.kept[i];
+    return n;
 }
 
-static void TakeRect(const uint32_t* canvas, int32_t width, const RectI& r, uint32_t* rows) {
-    size_t w = (size_t)(r.right - r.left);
-    for (int32_t y = r.top; y < r.bottom; y++, rows += w)
-        memcpy(rows, canvas + (size_t)y * width + r.left, w * 4);
+// Her eyes and mouth with a margin at her scale, on the canvas.
+static RectI AroundHerFace() {
+    int32_t m = ScaleBy(FaceMargin, S.Dpi);
+    int32_t left = S.EyePos.x < S.MouthPos.x ? S.EyePos.x : S.MouthPos.x;
+    int32_t top = S.EyePos.y < S.MouthPos.y ? S.EyePos.y : S.MouthPos.y;
+    int32_t right = S.EyePos.x + S.EyeSize.w > S.MouthPos.x + S.MouthSize.w ? S.EyePos.x + S.EyeSize.w
+                                                                              : S.MouthPos.x + S.MouthSize.w;
+    int32_t bottom = S.EyePos.y + S.EyeSize.h > S.MouthPos.y + S.MouthSize.h ? S.EyePos.y + S.EyeSize.h
+                                                                               : S.MouthPos.y + S.MouthSize.h;
+    RectI r = {left - m, top - m, right + m, bottom + m};
+    r.left = r.left < 0 ? 0 : r.left;
+    r.top = r.top < 0 ? 0 : r.top;
+    r.right = r.right > S.WindowWidth ? S.WindowWidth : r.right;
+    r.bottom = r.bottom > S.WindowHeight ? S.WindowHeight : r.bottom;
+    if (r.right < r.left)
+        r.right = r.left;
+    if (r.bottom < r.top)
+        r.bottom = r.top;
+    return r;
+}
+
+// The canvas: its top row, and how far on in memory each next row lies.
+struct CanvasPixels {
+    uint32_t* top;
+    int32_t stride;
+    uint32_t* Row(int32_t y) const { return top + (ptrdiff_t)y * stride; }
+};
+
+static uint64_t SumOutside(const CanvasPixels& canvas, const RectI& r) {
+    uint64_t sum = 1469598103934665603ull;   // FNV-1a, a pixel at a time
+    for (int32_t y = 0; y < S.WindowHeight; y++) {
+        const uint32_t* row = canvas.Row(y);
+        for (int32_t x = 0; x < S.WindowWidth; x++)
+            if (y < r.top || y >= r.bottom || x < r.left || x >= r.right)
+                sum = (sum ^ row[x]) * 1099511628211ull;
+    }
+    return sum;
 }
 
 // 1 when the canvas now shows the face, kept from before.
-static bool ShowKeptFace(uint32_t* canvas, int32_t face, bool canvasKept) {
+static bool ShowKeptFace(const CanvasPixels& canvas, int32_t face, bool canvasKept) {
     FaceSource now = SourceNow();
     if (memcmp(&now, &F.source, sizeof now) != 0) {
         ForgetFaces();
         F.source = now;
+        F.around = AroundHerFace();
         return false;
     }
-    if (F.kept[face] != 1)
+    if (F.differ == 1 || F.kept[face] != 1 || !canvasKept || F.shown < 0)
         return false;
-    int32_t w = S.WindowWidth;
-    if (!canvasKept || F.shown < 0) {
-        memcpy(canvas, F.whole.data(), F.whole.size() * 4);
-    } else {
-        // Where the face on the canvas differs from the first, the first's.
-        const RectI& r = F.differs[F.shown];
-        for (int32_t y = r.top; y < r.bottom; y++)
-            memcpy(canvas + (size_t)y * w + r.left, F.whole.data() + (size_t)y * w + r.left,
-                   (size_t)(r.right - r.left) * 4);
-    }
-    PutRect(canvas, w, F.differs[face], F.own[face].data());
+    const RectI& r = F.around;
+    size_t w = (size_t)(r.right - r.left);
+    const uint32_t* rows = F.own[face].data();
+    for (int32_t y = r.top; y < r.bottom; y++, rows += w)
+        memcpy(canvas.Row(y) + r.left, rows, w * 4);
     F.shown = face;
     return true;
 }
 
 // The face just composed on the canvas, kept.
-static void KeepFace(const uint32_t* canvas, int32_t face) {
-    int32_t w = S.WindowWidth, h = S.WindowHeight;
-    if (F.first < 0) {
-        F.whole.assign(canvas, canvas + (size_t)w * h);
-        F.first = face;
-        F.differs[face] = RectI{0, 0, 0, 0};
-    } else {
-        RectI r = {w, h, 0, 0};
-        for (int32_t y = 0; y < h; y++) {
-            const uint32_t* a = canvas + (size_t)y * w;
-            const uint32_t* b = F.whole.data() + (size_t)y * w;
-            for (int32_t x = 0; x < w; x++)
-                if (a[x] != b[x]) {
-                    r.left = x < r.left ? x : r.left;
-                    r.right = x + 1 > r.right ? x + 1 : r.right;
-                    r.top = y < r.top ? y : r.top;
-                    r.bottom = y + 1;
-                }
-        }
-        if (r.left >= r.right)
-            r = RectI{0, 0, 0, 0};
-        F.differs[face] = r;
-        F.own[face].resize((size_t)(r.right - r.left) * (size_t)(r.bottom - r.top));
-        TakeRect(canvas, w, r, F.own[face].data());
+static void KeepFace(const CanvasPixels& canvas, int32_t face) {
+    const RectI& r = F.around;
+    uint64_t outside = SumOutside(canvas, r);
+    bool first = true;
+    for (int32_t i = 0; i < FaceCount; i++)
+        first = first && F.kept[i] == 0;
+    if (!first && outside != F.outside) {
+        ForgetFaces();
+        F.differ = 1;
+        return;
     }
+    F.outside = outside;
+    size_t w = (size_t)(r.right - r.left);
+    F.own[face].resize(w * (size_t)(r.bottom - r.top));
+    uint32_t* rows = F.own[face].data();
+    for (int32_t y = r.top; y < r.bottom; y++, rows += w)
+        memcpy(rows, canvas.Row(y) + r.left, w * 4);
     F.kept[face] = 1;
     F.shown = face;
 }
@@ -252,14 +271,16 @@ static void Compose(int32_t eye, int32_t mouth, const PointI* at) {
         mouth = 0;
     int32_t face = eye * 2 + mouth;
     S.DrawingDC = S.CanvasDC;
-    uint32_t* canvas = SysImagePixels(CanvasImage);
-    if (canvas == 0 || !ShowKeptFace(canvas, face, canvasKept)) {
+    CanvasPixels canvas = {0, 0};
+    canvas.top = SysImagePixels(CanvasImage, &canvas.stride);
+    if (canvas.top == 0 || !ShowKeptFace(canvas, face, canvasKept)) {
         SysClearImage(CanvasImage);
         GraphicsRef pixels = SysImageGraphics(CanvasImage);
         DrawOnCanvas(pixels, S.DrawingDC, eye, mouth);
         SysDeleteGraphics(pixels);
-        if (canvas != 0)
-            KeepFace(SysImagePixels(CanvasImage), face);
+        canvas.top = SysImagePixels(CanvasImage, &canvas.stride);   // all drawn
+        if (canvas.top != 0 && F.differ == 0)
+            KeepFace(canvas, face);
     }
     SysPushFrame(MascotWindow, S.DrawingDC, S.WindowWidth, S.WindowHeight, S.LayerBlend, at);
     S.DrawingDC = 0;

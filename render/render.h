@@ -57,6 +57,8 @@ void StopGdiplus(uintptr_t token);
 void ComposeFrame(int32_t eye, int32_t mouth);
 // The faces kept from earlier frames go: her pictures are about to change.
 void ForgetFaces();
+// How many of her six faces are kept, to be shown again without drawing.
+int32_t FacesKept();
 // The same, and her window moved to `at` (its left and top) with the frame.
 void ComposeFrameAt(int32_t eye, int32_t mouth, PointI at);
 // One frame's layers onto a 32-bit canvas: body, eye frame, mouth frame,

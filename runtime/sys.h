@@ -238,10 +238,11 @@ int32_t SysCreateImage(int32_t image, int32_t w, int32_t h);   // 32 bits, every
 int32_t SysImageExists(int32_t image);
 void SysFreeImage(int32_t image);
 void SysClearImage(int32_t image);                             // every byte zero again
-// The 32-bit pixels of an image made by SysCreateImage, width x height of
-// them, row by row in the image's own order, with everything drawn on it so
-// far; 0 where it has none to lend. They can be written too.
-uint32_t* SysImagePixels(int32_t image);
+// The 32-bit pixels of an image made by SysCreateImage, with everything
+// drawn on it so far: its top row, and in *stride how many pixels on the
+// next row lies (negative where the image lies bottom-up in memory, as a
+// canvas does); 0 where it has none to lend. They can be written too.
+uint32_t* SysImagePixels(int32_t image, int32_t* stride);
 void SysFillImage(int32_t image, int32_t colour);              // opaque
 ContextRef SysStartDrawing(int32_t image);   // the image selected into a new context; 0 = none
 void SysStopDrawing(int32_t image);          // that context deleted; the image stays

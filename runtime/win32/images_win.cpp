@@ -133,17 +133,26 @@ void SysClearImage(int32_t image) {
     memset(bm.bmBits, 0, (size_t)bm.bmWidthBytes * (size_t)bm.bmHeight);
 }
 
-uint32_t* SysImagePixels(int32_t image) {
+uint32_t* SysImagePixels(int32_t image, int32_t* stride) {
     HANDLE img = RtImage(image);
-    BITMAP bm;
-    if (img == 0 || I.imageIsIcon[image] || !GetObjectA(img, sizeof bm, &bm) || bm.bmBits == 0 ||
-        bm.bmBitsPixel != 32)
+    DIBSECTION ds;
+    if (img == 0 || I.imageIsIcon[image] || GetObjectA(img, sizeof ds, &ds) != sizeof ds ||
+        ds.dsBm.bmBits == 0 || ds.dsBm.bmBitsPixel != 32)
         return 0;
     // "You need to guarantee that the GDI subsystem has completed any drawing
     // to a bitmap created by CreateDIBSection before you draw to the bitmap
     // yourself" (Microsoft's documentation of CreateDIBSection).
     GdiFlush();
-    return (uint32_t*)bm.bmBits;
+    uint32_t* bits = (uint32_t*)ds.dsBm.bmBits;
+    int32_t w = ds.dsBm.bmWidth, h = ds.dsBm.bmHeight < 0 ? -ds.dsBm.bmHeight : ds.dsBm.bmHeight;
+    // A positive height in its header is a bottom-up DIB: its first row in
+    // memory is the picture's last.
+    if (ds.dsBmih.biHeight > 0) {
+        *stride = -w;
+        return bits + (size_t)(h - 1) * w;
+    }
+    *stride = w;
+    return bits;
 }
 
 void RtStopImages() {

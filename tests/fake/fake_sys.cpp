@@ -404,7 +404,7 @@ void SysFreeImage(int32_t image) { Fake.images[image] = 0; }
 void SysClearImage(int32_t) {}
 // No pixels: the fake draws nothing, so every frame is composed, and the
 // log says which face each frame showed.
-uint32_t* SysImagePixels(int32_t) { return 0; }
+uint32_t* SysImagePixels(int32_t, int32_t*) { return 0; }
 void SysFillImage(int32_t image, int32_t colour) { Log("fill " + N(image) + " " + N(colour)); }
 ContextRef SysStartDrawing(int32_t image) {
     return IsImage(image) && Fake.images[image] ? (ContextRef)(uintptr_t)(0x1000 + image) : 0;

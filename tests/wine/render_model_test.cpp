@@ -232,6 +232,7 @@ TEST_F(ModelChange, KeptFacesAreTheFramesComposedAnew) {
                 EXPECT_EQ(differ, 0u) << "face " << face[0] << "," << face[1] << " round " << round
                                       << ": worst by " << worst << " at " << at % want.w << "," << at / want.w;
             }
+            EXPECT_EQ(FacesKept(), 6) << "every face is shown again without drawing";
             // The same faces again in another colour: none of the kept ones
             // may show.
             SetClothTint(round == 0 ? 0x3050A0 : c.colour);
