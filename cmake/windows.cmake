@@ -25,6 +25,12 @@ if(MINGW)
     target_compile_options(nopi_win PRIVATE -Wall -Wextra)
     # Nothing but Windows' own DLLs at run time.
     target_link_options(Nopi PRIVATE -static -static-libgcc -static-libstdc++)
+    # Sections that start on a page of the file can be mapped from it, so
+    # that a page is in memory only once it is read: Wine reads a whole
+    # image of 512-byte alignment into memory at once, and the pictures
+    # drawn for another scale than the display's are never read (0.3 MB of
+    # her private memory at 100 %, measured). Windows maps either kind.
+    target_link_options(Nopi PRIVATE -Wl,--file-alignment,4096)
     if(CMAKE_BUILD_TYPE STREQUAL "Release")
         target_link_options(Nopi PRIVATE -s)
     endif()
