@@ -157,6 +157,7 @@ void SysDeleteGraphics(GraphicsRef) {}
 void SysDrawPicture(GraphicsRef, PictureRef, int32_t, int32_t, int32_t, int32_t) {}
 void SysDrawTinted(GraphicsRef, PictureRef, int32_t, int32_t, int32_t, int32_t, const float*) {}
 void SysPushFrame(int32_t, ContextRef, int32_t, int32_t, BlendSpec, const PointI*) { Bench.composed++; }
+void SysPushFramePart(int32_t, ContextRef, int32_t, int32_t, BlendSpec, RectI) { Bench.composed++; }
 
 void SysStartSound() {}
 void* SysOpenSound(int32_t, int32_t, int32_t, size_t) { return 0; }

@@ -215,15 +215,18 @@ static uint64_t SumOutside(const CanvasPixels& canvas, const RectI& r) {
     return sum;
 }
 
-// 1 when the canvas now shows the face, kept from before.
-static bool ShowKeptFace(const CanvasPixels& canvas, int32_t face, bool canvasKept) {
+// The kept faces go once anything they were composed from has changed.
+static void KeepOnlyFacesOfNow() {
     FaceSource now = SourceNow();
     if (memcmp(&now, &F.source, sizeof now) != 0) {
         ForgetFaces();
         F.source = now;
         F.around = AroundHerFace();
-        return false;
     }
+}
+
+// 1 when the canvas now shows the face, kept from before.
+static bool ShowKeptFace(const CanvasPixels& canvas, int32_t face, bool canvasKept) {
     if (F.differ == 1 || F.kept[face] != 1 || !canvasKept || F.shown < 0)
         return false;
     const RectI& r = F.around;
@@ -271,17 +274,23 @@ static void Compose(int32_t eye, int32_t mouth, const PointI* at) {
         mouth = 0;
     int32_t face = eye * 2 + mouth;
     S.DrawingDC = S.CanvasDC;
+    KeepOnlyFacesOfNow();
     CanvasPixels canvas = {0, 0};
     canvas.top = SysImagePixels(CanvasImage, &canvas.stride);
-    if (canvas.top == 0 || !ShowKeptFace(canvas, face, canvasKept)) {
-        SysClearImage(CanvasImage);
-        GraphicsRef pixels = SysImageGraphics(CanvasImage);
-        DrawOnCanvas(pixels, S.DrawingDC, eye, mouth);
-        SysDeleteGraphics(pixels);
-        canvas.top = SysImagePixels(CanvasImage, &canvas.stride);   // all drawn
-        if (canvas.top != 0 && F.differ == 0)
-            KeepFace(canvas, face);
+    if (canvas.top != 0 && at == nullptr && ShowKeptFace(canvas, face, canvasKept)) {
+        // Only her face changed since the frame before, which was one of
+        // hers at this scale: the window takes the rectangle round it.
+        SysPushFramePart(MascotWindow, S.DrawingDC, S.WindowWidth, S.WindowHeight, S.LayerBlend, F.around);
+        S.DrawingDC = 0;
+        return;
     }
+    SysClearImage(CanvasImage);
+    GraphicsRef pixels = SysImageGraphics(CanvasImage);
+    DrawOnCanvas(pixels, S.DrawingDC, eye, mouth);
+    SysDeleteGraphics(pixels);
+    canvas.top = SysImagePixels(CanvasImage, &canvas.stride);   // all drawn
+    if (canvas.top != 0 && F.differ == 0)
+        KeepFace(canvas, face);
     SysPushFrame(MascotWindow, S.DrawingDC, S.WindowWidth, S.WindowHeight, S.LayerBlend, at);
     S.DrawingDC = 0;
 }

@@ -284,6 +284,10 @@ void SysDrawTinted(GraphicsRef graphics, PictureRef picture, int32_t x, int32_t 
 // The canvas, premultiplied, into the layered window, which keeps its place;
 // or, with `at`, is moved there in the same step (its outer left and top).
 void SysPushFrame(int32_t window, ContextRef canvas, int32_t w, int32_t h, BlendSpec blend, const PointI* at);
+// The same where only `part` of the canvas changed since the last frame
+// pushed to that window, and the window stays where it is: the rest of
+// the window's picture is kept as it was.
+void SysPushFramePart(int32_t window, ContextRef canvas, int32_t w, int32_t h, BlendSpec blend, RectI part);
 
 // --- sounds by number ---------------------------------------------------
 void SysStartSound();            // without a device every sound stays silent

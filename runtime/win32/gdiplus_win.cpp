@@ -299,3 +299,23 @@ void SysPushFrame(int32_t window, ContextRef canvas, int32_t w, int32_t h, Blend
     BLENDFUNCTION blend = {b.op, b.flags, b.constantAlpha, b.alphaFormat};
     UpdateLayeredWindow(RtWindow(window), 0, at ? &to : 0, &size, (HDC)canvas, &origin, 0, &blend, ULW_ALPHA);
 }
+
+// "prcDirty: the area to be updated" (Microsoft's documentation of
+// UPDATELAYEREDWINDOWINFO, Windows Vista and later): the system copies that
+// much and keeps the rest of the window's picture.
+void SysPushFramePart(int32_t window, ContextRef canvas, int32_t w, int32_t h, BlendSpec b, RectI part) {
+    SIZE size = {w, h};
+    POINT origin = {0, 0};
+    BLENDFUNCTION blend = {b.op, b.flags, b.constantAlpha, b.alphaFormat};
+    RECT dirty = {part.left, part.top, part.right, part.bottom};
+    UPDATELAYEREDWINDOWINFO info = {};
+    info.cbSize = sizeof info;
+    info.psize = &size;
+    info.hdcSrc = (HDC)canvas;
+    info.pptSrc = &origin;
+    info.pblend = &blend;
+    info.dwFlags = ULW_ALPHA;
+    info.prcDirty = &dirty;
+    if (!UpdateLayeredWindowIndirect(RtWindow(window), &info))
+        UpdateLayeredWindow(RtWindow(window), 0, 0, &size, (HDC)canvas, &origin, 0, &blend, ULW_ALPHA);
+}

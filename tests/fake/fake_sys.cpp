@@ -490,6 +490,10 @@ void SysPushFrame(int32_t window, ContextRef, int32_t w, int32_t h, BlendSpec, c
     int32_t mouth = Fake.drawn.size() > 2 ? FrameOf(Fake.drawn[2], PictureMouth0, 2) : -1;
     Log("compose " + N(eye) + " " + N(mouth));
 }
+// Never called here: without pixels every frame is composed whole.
+void SysPushFramePart(int32_t window, ContextRef canvas, int32_t w, int32_t h, BlendSpec blend, RectI) {
+    SysPushFrame(window, canvas, w, h, blend, nullptr);
+}
 
 // --- sounds -------------------------------------------------------------------------
 

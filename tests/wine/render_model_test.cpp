@@ -268,3 +268,119 @@ TEST_F(ModelChange, BodyAlphaIsThePicturesOwn) {
         EXPECT_GT(solid, 2000) << "model " << model;
     }
 }
+
+// The screen's pixels of a window, row by row.
+static std::vector<uint32_t> OnScreen(HWND w) {
+    RECT r;
+    GetWindowRect(w, &r);
+    int32_t width = r.right - r.left, height = r.bottom - r.top;
+    BITMAPINFO bi;
+    memset(&bi, 0, sizeof bi);
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = 0;
+    HDC screen = GetDC(0), to = CreateCompatibleDC(screen);
+    HBITMAP dib = CreateDIBSection(to, &bi, DIB_RGB_COLORS, &bits, 0, 0);
+    std::vector<uint32_t> px;
+    if (dib != 0 && bits != 0) {
+        HGDIOBJ before = SelectObject(to, dib);
+        BitBlt(to, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+        GdiFlush();
+        px.assign((const uint32_t*)bits, (const uint32_t*)bits + (size_t)width * height);
+        for (uint32_t& v : px)
+            v &= 0x00FFFFFF;
+        SelectObject(to, before);
+    }
+    if (dib != 0)
+        DeleteObject(dib);
+    DeleteDC(to);
+    ReleaseDC(0, screen);
+    return px;
+}
+
+static LRESULT CALLBACK PlainWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+
+// After a frame that only changed her face, the window takes only the
+// rectangle round it and keeps the rest of its picture. What the screen
+// then shows of her must be, to the pixel, what it shows of a second window
+// of her size that takes the same canvas whole, through a blink and a word,
+// after she was hidden and shown again, at 100 % and at 150 %.
+TEST_F(ModelChange, AFaceAloneShowsAsTheWholeFrame) {
+    WNDCLASSA wc;
+    memset(&wc, 0, sizeof wc);
+    wc.lpfnWndProc = PlainWindowProc;
+    wc.hInstance = GetModuleHandleA(0);
+    wc.lpszClassName = "NopiWholeFrame";
+    RegisterClassA(&wc);
+    static const int32_t Faces[][2] = {{1, 0}, {2, 0}, {1, 0}, {0, 0}, {0, 1}, {0, 0}, {0, 1}, {0, 0}};
+    for (int32_t dpi : {96, 144}) {
+        SCOPED_TRACE(testing::Message() << "dpi " << dpi);
+        S.Dpi = dpi;
+        S.Model = 0;
+        LoadModel(0);
+        SetClothTint(S.ClothColor);
+        SysMoveSizeWindow(MascotWindow, 200, 200, S.WindowWidth, S.WindowHeight);
+        HWND her = RtWindow(MascotWindow);
+        HWND whole = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, wc.lpszClassName, "",
+                                     WS_POPUP, 200 + S.WindowWidth + 60, 200, S.WindowWidth, S.WindowHeight,
+                                     0, 0, wc.hInstance, 0);
+        ASSERT_NE(whole, (HWND)0);
+        SIZE size = {S.WindowWidth, S.WindowHeight};
+        POINT origin = {0, 0};
+        BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        // The same canvas, whole, into the second window; then the screen
+        // read until it shows that window's new frame and her window the same.
+        std::vector<uint32_t> before = OnScreen(whole);
+        auto Same = [&](const char* what) {
+            UpdateLayeredWindow(whole, 0, 0, &size, (HDC)S.CanvasDC, &origin, 0, &blend, ULW_ALPHA);
+            std::vector<uint32_t> a, b;
+            for (int32_t tries = 0; tries < 500; tries++) {
+                PumpMessages();
+                a = OnScreen(her);
+                b = OnScreen(whole);
+                if (b != before && a == b)
+                    break;
+                Sleep(10);
+            }
+            ASSERT_EQ(a.size(), b.size()) << what;
+            EXPECT_NE(b, before) << what << ": the whole frame never reached the screen";
+            size_t differ = 0;
+            int32_t worst = 0, at = -1;
+            for (size_t i = 0; i < a.size(); i++)
+                if (a[i] != b[i]) {
+                    differ++;
+                    for (int32_t shift = 0; shift < 24; shift += 8) {
+                        int32_t d = abs((int32_t)(a[i] >> shift & 0xFF) - (int32_t)(b[i] >> shift & 0xFF));
+                        if (d > worst) {
+                            worst = d;
+                            at = (int32_t)i;
+                        }
+                    }
+                }
+            EXPECT_EQ(differ, 0u) << what << ": worst by " << worst << " at " << at % S.WindowWidth << ","
+                                  << at / S.WindowWidth;
+            before = b;
+        };
+        // Every face composed once, each pushed whole; the last one on screen.
+        for (int32_t face = 0; face < 6; face++)
+            ComposeFrame(face / 2, face % 2);
+        ShowWindow(whole, SW_SHOWNOACTIVATE);
+        Same("composed");
+        ASSERT_EQ(FacesKept(), 6);
+        for (auto& face : Faces) {
+            ComposeFrame(face[0], face[1]);
+            Same(face[1] == 1 ? "a word" : "a blink");
+        }
+        ShowWindow(her, SW_HIDE);
+        PumpMessages();
+        ShowWindow(her, SW_SHOWNOACTIVATE);
+        ComposeFrame(1, 0);
+        Same("shown again");
+        DestroyWindow(whole);
+    }
+    S.Dpi = 96;
+    SwitchModel(0);
+}
