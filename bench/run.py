@@ -1220,47 +1220,69 @@ def main():
     res = {"win": win, "machine": machine()}
     workdir = tempfile.mkdtemp(prefix="run-", dir=args.build_dir)
     card = winesession.card_pcm_path(native)
+    failed = []
+
+    def part(name, job):
+        """One part of the run; one that fails is reported under the table
+        and the others still run, so that a long run is not lost to it."""
+        try:
+            res[name] = job()
+        except Exception as e:  # noqa: BLE001 - reported with the table
+            log("%s failed: %s" % (name, e))
+            failed.append("%s: %s" % (name, e))
+
+    def startup_and_frames():
+        one = make_prefixes([("bench-%d" % d, d) for d in SCALES], card)
+        byscale = {d: one["bench-%d" % d] for d in SCALES}
+        try:
+            if "startup" in parts:
+                part("startup", lambda: each_scale(
+                    lambda p: startup_runs(p, native, win, args.startup_reps), byscale))
+            if "frame" in parts:
+                part("frame", lambda: each_scale(lambda p: frame_runs(p, win, args.frame_reps, workdir),
+                                                 byscale))
+        finally:
+            for p in one.values():
+                p.stop()
+
+    def idle():
+        clips = write_clips(native, workdir)
+        specs = [("bench-%d-%d" % (d, i), d) for d in SCALES for i in range(len(idle_programs(d)))]
+        made = make_prefixes(specs, card)
+        byscale = {d: [made["bench-%d-%d" % (d, i)] for i in range(len(idle_programs(d)))]
+                   for d in SCALES}
+        try:
+            return idle_runs(byscale, clips, win, args.idle_reps, args.idle_seconds, args.settle, workdir)
+        finally:
+            for p in made.values():
+                p.stop()
+
+    def follow():
+        one = make_prefixes([("bench-follow-%d" % d, d) for d in FOLLOW_SCALES if d in SCALES], card)
+        try:
+            return each_scale(lambda p: follow_runs(p, win, workdir, args.follow_changes),
+                              {p.dpi: p for p in one.values()})
+        finally:
+            for p in one.values():
+                p.stop()
+
     try:
         if "requests" in parts:
-            res["requests"] = requests_runs(native, win, workdir, args.request_seconds, args.settle)
+            part("requests", lambda: requests_runs(native, win, workdir, args.request_seconds, args.settle))
         if parts & {"startup", "frame"}:
-            one = make_prefixes([("bench-%d" % d, d) for d in SCALES], card)
-            byscale = {d: one["bench-%d" % d] for d in SCALES}
-            try:
-                if "startup" in parts:
-                    res["startup"] = each_scale(
-                        lambda p: startup_runs(p, native, win, args.startup_reps), byscale)
-                if "frame" in parts:
-                    res["frame"] = each_scale(lambda p: frame_runs(p, win, args.frame_reps, workdir),
-                                              byscale)
-            finally:
-                for p in one.values():
-                    p.stop()
+            part("sessions for start-up and frames", startup_and_frames)
+            res.pop("sessions for start-up and frames", None)
         if "idle" in parts:
-            clips = write_clips(native, workdir)
-            specs = [("bench-%d-%d" % (d, i), d) for d in SCALES for i in range(len(idle_programs(d)))]
-            made = make_prefixes(specs, card)
-            byscale = {d: [made["bench-%d-%d" % (d, i)] for i in range(len(idle_programs(d)))]
-                       for d in SCALES}
-            try:
-                res["idle"] = idle_runs(byscale, clips, win, args.idle_reps, args.idle_seconds,
-                                        args.settle, workdir)
-            finally:
-                for p in made.values():
-                    p.stop()
+            part("idle", idle)
         if "follow" in parts:
-            one = make_prefixes([("bench-follow-%d" % d, d) for d in FOLLOW_SCALES if d in SCALES], card)
-            try:
-                res["follow"] = each_scale(lambda p: follow_runs(p, win, workdir, args.follow_changes),
-                                           {p.dpi: p for p in one.values()})
-            finally:
-                for p in one.values():
-                    p.stop()
+            part("follow", follow)
         if "callgrind" in parts:
-            res["callgrind"] = callgrind_runs(native, workdir)
+            part("callgrind", lambda: callgrind_runs(native, workdir))
     finally:
         reap()
     print(table(res, args))
+    for f in failed:
+        print("Failed, not in the table: %s" % f)
     print()
     print("Reproduce: python3 bench/run.py%s" % ("" if not args.quick else " --quick"))
     shutil.rmtree(workdir, ignore_errors=True)
