@@ -848,6 +848,23 @@ class NopiSession(winesession.Session):
         except (KeyError, ValueError):
             return None
 
+    def keep_state(self):
+        """Saves in the session folder what a failure's screenshot can't
+        tell: whether the display's own processes still run (without
+        xcompmgr the screen is black and layered windows show nothing),
+        the X server's windows, and Wine's, as the probe sees them."""
+        path = os.path.join(self.dir, "state.txt")
+        with open(path, "w") as f:
+            f.write("\n".join(self.display.state()) + "\n\n")
+            try:
+                f.write("Wine's windows, topmost first:\n")
+                for d in self.probe.call("windows", timeout=30)["windows"]:
+                    f.write("%s\n" % json.dumps(d))
+            except (ProbeError, OSError, subprocess.SubprocessError) as e:
+                f.write("the probe did not answer: %s\n" % e)
+        self.x_tree()
+        return path
+
     def x_tree(self):
         """Saves the X server's tree of windows (xwininfo -tree, with their
         map state) in the session folder and returns the file's path."""
@@ -1022,7 +1039,8 @@ class TestCase(unittest.TestCase):
             # What the screen showed when the test gave up.
             try:
                 self.s.screenshot("failed.png")
-            except (OSError, subprocess.SubprocessError):
+                self.s.keep_state()
+            except (OSError, subprocess.SubprocessError, ProbeError):
                 pass
             winesession.log("kept the failed test's files in %s" % self.s.dir)
         self.s.stop()

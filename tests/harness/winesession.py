@@ -315,6 +315,15 @@ class Display:
     def pids(self):
         return [p.pid for p in self.procs if p.poll() is None]
 
+    def state(self):
+        """One line per process of the display's: running, or how it ended."""
+        lines = []
+        for name, p in (("Xvfb", self.xvfb), ("xcompmgr", self.compositor), ("openbox", self.wm)):
+            if p is not None:
+                code = p.poll()
+                lines.append("%s (pid %d) %s" % (name, p.pid, "running" if code is None else "ended with %d" % code))
+        return lines
+
     def stop(self):
         for p in reversed(self.procs):
             stop_process(p)

@@ -885,7 +885,7 @@ static HWND openTestWindow(long x, long y, long w, long h, const char *title) {
 static int cmdOpen(long x, long y, long w, long h, const char *title) {
     HWND win = openTestWindow(x, y, w, h, title);
     if (!win)
-        return failf("can't open a window");
+        return failf("can't open a window (error %lu)", (unsigned long)GetLastError());
     puts_("{\"ok\":true,\"window\":{");
     putWindowFields(win);
     puts_("}}");
@@ -906,7 +906,7 @@ static int cmdFullscreen(long x, long y, int topmost) {
                                r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0,
                                GetModuleHandleW(0), 0);
     if (!win)
-        return failf("can't open a window");
+        return failf("can't open a window (error %lu)", (unsigned long)GetLastError());
     ShowWindow(win, SW_SHOWNORMAL);
     SetForegroundWindow(win);
     UpdateWindow(win);
@@ -922,7 +922,7 @@ static int cmdTray(void) {
     HWND win = CreateWindowExW(0, L"ProbeTestWindow", L"Probe tray", WS_OVERLAPPED, 0, 0, 100, 100, 0, 0,
                                GetModuleHandleW(0), 0);
     if (!win)
-        return failf("can't open a window");
+        return failf("can't open a window (error %lu)", (unsigned long)GetLastError());
     NOTIFYICONDATAW icon;
     memset(&icon, 0, sizeof icon);
     icon.cbSize = sizeof icon;
