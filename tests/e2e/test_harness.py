@@ -1,10 +1,28 @@
 """The harness itself: what the e2e tests rely on, shown on a plain window
 of the probe's and a tone, without Nopi."""
 
+import glob
 import os
 import time
 
 import nopi_e2e as e2e
+
+
+def desktops_of(prefix):
+    """The process ids of the Wine prefix's desktop (its explorer)."""
+    found = []
+    for path in glob.glob("/proc/[0-9]*/environ"):
+        pid = path.split("/")[2]
+        try:
+            with open(path, "rb") as f:
+                if ("WINEPREFIX=%s" % prefix).encode() + b"\0" not in f.read():
+                    continue
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                if b"explorer.exe" in f.read():
+                    found.append(int(pid))
+        except OSError:
+            pass
+    return sorted(found)
 
 
 class Harness(e2e.TestCase):
@@ -72,6 +90,19 @@ class Harness(e2e.TestCase):
                 p = self.s.start_wine(["sh", "-c", script, "sh", once], "stand-in.log", tally=False)
                 self.assertEqual(p.wait(30), code)
                 self.assertEqual(p.poll(), code)
+
+    def test_a_wine_test_program_finds_its_wine_up(self):
+        # A Wine test program's session brings its Wine up first, checked
+        # for a start that Wine lost, and the program then finds it up:
+        # Wine closes a desktop that nothing uses a second later, and a
+        # program that started it again would be unchecked.
+        with e2e.winesession.Session(name="booted") as s:
+            s.boot_wine()
+            booted = desktops_of(s.prefix)
+            self.assertEqual(len(booted), 1, "the desktop up after the boot")
+            time.sleep(2.0)   # a loaded machine's pause before the program starts
+            s.wine([os.path.join(e2e.winesession.win_dir(), "probe.exe"), "windows"], check=True)
+            self.assertEqual(desktops_of(s.prefix), booted, "the program on the same desktop")
 
     def test_sessions_are_apart(self):
         with e2e.NopiSession(name="other") as other:

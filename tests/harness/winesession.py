@@ -684,14 +684,32 @@ class Session:
         """Starts the session's Wine (its server and its own processes: the
         desktop's explorer, services, devices) with the probe's look at the
         windows, and starts it again should Wine lose the start of one of
-        them: without its explorer a session has no desktop."""
+        them: without its explorer a session has no desktop.
+
+        That probe stays until the session ends, and with it the desktop:
+        Wine closes a desktop, and its explorer ends, a second after the last
+        program that used it has gone, and the server ends with the last
+        program. A program run after a probe that had ended started them all
+        again, unchecked, and a start lost then left it without a desktop
+        (its first CreateWindow failed). Wine's processes outlive the
+        probe's look and hold on to what it was given for its messages, so
+        theirs and its go to boot.log in the session folder."""
         probe = os.path.join(win_dir(), "probe.exe")
+        log_path = os.path.join(self.dir, "boot.log")
         for attempt in range(1, START_TRIES + 1):
-            r = subprocess.run(["wine", probe, "windows"], env=self.env, cwd=self.dir,
-                               stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
-            if not lost_start(r.stderr) or attempt == START_TRIES:
-                return
+            with open(log_path, "wb") as boot_log:
+                p = self.popen(["wine", probe, "serve"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=boot_log)
+            p.stdin.write(b"windows\n")
+            p.stdin.flush()
+            # Its answer, or the end of its output should its start be lost.
+            if select.select([p.stdout], [], [], 120)[0]:
+                p.stdout.readline()
+            with open(log_path, "rb") as boot_log:
+                if not lost_start(boot_log.read()) or attempt == START_TRIES:
+                    return
             note_lost_start("Wine's own processes at the session's start")
+            stop_process(p)
             self.end_wine()
 
     def start_wine(self, cmd, log_name, **kw):
