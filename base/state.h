@@ -135,6 +135,8 @@ struct MascotState {
     int32_t Hidden;                 // flag: 1 while a program filling its display is in front
     WindowRef FullscreenSeen;       // foreground window that rule looked at last
     int64_t NextFullscreenLookAt;   // tick, ms: when it looks again
+    WindowRef LeavingWindow;        // window in front but no longer shown when she was to come back, 0 = none
+    int64_t BackAnywayAt;           // tick, ms: she comes back by then though that window is still in front
 };
 
 extern MascotState S;

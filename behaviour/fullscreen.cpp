@@ -18,6 +18,18 @@ constexpr int32_t FullscreenLookInterval = 250;
 // does after the user's return.
 constexpr int32_t BackBeforeTalking = 1000;
 
+// A window closed, hidden or minimised while it is the foreground window
+// is on its way out: the system gives the foreground to the next window
+// ("hides the window and activates another window", Microsoft's
+// documentation of ShowWindow's SW_HIDE), which would be hers were she
+// shown by then, as she is not a window the system passes over (it passes
+// over a WS_EX_NOACTIVATE one "when the user minimizes or closes the
+// foreground window"; a press on her takes the keyboard by design). So she
+// comes back once another window, or none, is in front; at the latest
+// after this long, as a window hidden in another way may stay in front
+// until something else comes there.
+constexpr int32_t LeavingTheFrontMs = 1000;
+
 enum { ShellBusy = 2, ShellDirect3D = 3, ShellPresentation = 4 };
 
 static bool SameRect(const RectI& a, const RectI& b) {
@@ -68,6 +80,20 @@ int32_t StartHidden() {
     return 1;
 }
 
+// True while the window in front is one on its way out, for no longer than
+// LeavingTheFrontMs.
+static bool LeavingTheFront(WindowRef front, int64_t now) {
+    if (front == 0 || SysWindowShown(front) == 1) {
+        S.LeavingWindow = 0;
+        return false;
+    }
+    if (front != S.LeavingWindow) {
+        S.LeavingWindow = front;
+        S.BackAnywayAt = TickAdd(now, LeavingTheFrontMs);
+    }
+    return !TickDue(now, S.BackAnywayAt);
+}
+
 void StepFullscreen() {
     int64_t now = SysTick();
     bool due = TickDue(now, S.NextFullscreenLookAt);
@@ -83,6 +109,7 @@ void StepFullscreen() {
             return;
         w = SysForegroundWindow();
     }
+    WindowRef front = w;
     // No window in front is the moment between two, or a fullscreen program
     // that ended onto an empty desktop, where nothing takes the foreground
     // after it. Hidden, she looks again at the window she hid for.
@@ -98,6 +125,9 @@ void StepFullscreen() {
         SysHideWindow(MascotWindow);
         S.Hidden = 1;
     } else if (!covered && S.Hidden == 1) {
+        if (LeavingTheFront(front, now))
+            return;
+        S.LeavingWindow = 0;
         S.Hidden = 0;
         S.Redraw = 1;   // the frame of this pass shows her as she is now
         ShowHer(0);

@@ -182,6 +182,44 @@ TEST_F(Fullscreen, BackWhenTheWindowSheHidForGoesAndNothingComesToTheFront) {
     EXPECT_EQ(S.Hidden, 0);
 }
 
+// Closed, hidden or minimised while in front, the window she hid for is on
+// its way out: the system is about to give the foreground to the next
+// window, which would be hers were she already shown. She waits for that,
+// though not for ever.
+TEST_F(Fullscreen, AWindowOnItsWayOutIsLeftToPassTheForegroundOn) {
+    struct Case {
+        int32_t snap;
+        WindowRef next;   // in front after it; Game: it stays there, hidden
+        const char* why;
+    } cases[] = {
+        {0, 0, "onto nothing"},
+        {1, 0, "onto nothing, snapping on"},
+        {0, Editor, "onto another window"},
+        {1, Editor, "onto another window, snapping on"},
+        {0, Game, "never passed on: back anyway"},
+        {1, Game, "never passed on, snapping on: back anyway"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        S.Snap = c.snap;
+        S.OnTaskbar = c.snap;
+        Put(Game, RectI{0, 0, 1280, 1024});
+        FrontForALook(Game);
+        ASSERT_EQ(S.Hidden, 1) << c.why;
+        Fake.rects = {{Editor, RectI{100, 100, 700, 500}}};   // Game no longer shown
+        int32_t ms = 0;
+        for (; ms < 500; ms += 5)
+            Front(Game);
+        EXPECT_EQ(S.Hidden, 1) << c.why << ": still in front, it has not passed the foreground on";
+        EXPECT_EQ(FakeCalls("showinactive 0"), 0) << c.why;
+        for (; S.Hidden == 1 && ms < 5000; ms += 5)
+            Front(c.next);
+        EXPECT_EQ(S.Hidden, 0) << c.why;
+        EXPECT_LE(ms, c.next == Game ? 2000 : 500 + 255) << c.why;
+        EXPECT_EQ(FakeCalls("showinactive 0"), 1) << c.why;
+    }
+}
+
 TEST_F(Fullscreen, LooksAFewTimesASecond) {
     struct Case {
         int32_t snap;
