@@ -57,15 +57,20 @@ bool FillsHerDisplay(WindowRef w) {
     int32_t shell = SysUserNotificationState();
     if (shell == ShellPresentation)
         return true;
-    RectI r = SysWindowRect(w);
-    RectI mine = HerDisplay();
-    if ((shell == ShellBusy || shell == ShellDirect3D) && SameRect(SysDisplayOf(r).area, mine))
-        return true;
     // Where the shell can't tell (or doesn't), the window's rectangle
     // against her display: the desktop fills it too, and a maximised
     // window with its caption only looks as if it did where the taskbar
-    // hides itself.
-    if (SysIsDesktopWindow(w) == 1 || SysWindowHasCaption(w) == 1)
+    // hides itself. Those are asked first: the window she sits on has a
+    // caption, and each rectangle and display asked for is a trip to the
+    // window system under Wine (about a dozen for the two displays).
+    bool shellSaysSo = shell == ShellBusy || shell == ShellDirect3D;
+    if (!shellSaysSo && (SysWindowHasCaption(w) == 1 || SysIsDesktopWindow(w) == 1))
+        return false;
+    RectI r = SysWindowRect(w);
+    RectI mine = HerDisplay();
+    if (shellSaysSo && SameRect(SysDisplayOf(r).area, mine))
+        return true;
+    if (SysWindowHasCaption(w) == 1 || SysIsDesktopWindow(w) == 1)
         return false;
     return r.left <= mine.left && r.top <= mine.top && r.right >= mine.right && r.bottom >= mine.bottom;
 }
