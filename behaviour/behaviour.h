@@ -20,7 +20,9 @@ PointI AnchorForWindowPos(PointI pos);      // the anchor point of her window at
 // of that size has its bottom-left corner there.
 PointI CentredAnchor(SizeI display);
 PointI HomePos();                           // her window's left and top at home, for Anchor
-void MoveHer(PointI to);                    // her window's left and top, noted in PlacedAt
+// Her window's left and top, noted in PlacedAt; for a moment afterwards a
+// move that the program did not make is undone (StepPlaceWatch).
+void MoveHer(PointI to);
 void MoveSizeHer(PointI to);                // the same, and her window at her present size
 bool HerOwnWindow(WindowRef w);             // one of hers: never sat on, never fills a display
 void PlaceAtAnchor();

@@ -58,14 +58,32 @@ PointI HomePos() {
     return p;
 }
 
+// Windows moves her window only when asked. An X window manager places a
+// window anew as it maps it, and keeps it on the screen then: shown at home
+// near a display's bottom edge, she would stand a little higher than her
+// anchor says, and a Save would take that for a new home. It also answers
+// every move, and Wine takes its answer for where the window is: one that
+// comes late, after her next move, puts her back where she stood before
+// that move (traced under load with openbox: sent home, her window stood
+// on the window she had left 18 ms later), and as the window in front
+// stays put, placement has no reason to move her again. So for a moment
+// after she is shown or moved, a move of her window that the program did
+// not make is undone, unless it is a drag ending late, which is the user's.
+constexpr int64_t PlaceWatchMs = 2000;
+
+static void Placed(PointI to) {
+    S.PlacedAt = to;
+    S.PlaceWatchUntil = TickAdd(SysTick(), PlaceWatchMs);
+}
+
 void MoveHer(PointI to) {
     SysMoveWindow(MascotWindow, to.x, to.y);
-    S.PlacedAt = to;
+    Placed(to);
 }
 
 void MoveSizeHer(PointI to) {
     SysMoveSizeWindow(MascotWindow, to.x, to.y, S.WindowWidth, S.WindowHeight);
-    S.PlacedAt = to;
+    Placed(to);
 }
 
 void PlaceAtAnchor() { MoveHer(HomePos()); }
@@ -220,14 +238,6 @@ void SitAgain() {
 PointI WindowPosToStay(PointI feet) {
     return S.Snap == 1 && S.OnTaskbar == 0 ? SeatOn(S.ForegroundRect) : WindowPosForAnchor(feet);
 }
-
-// An X window manager places a window anew as it maps it, and keeps it on
-// the screen then: shown at home near a display's bottom edge, she would
-// stand a little higher than her anchor says, and a Save would take that
-// for a new home. For a moment after she is shown, a move of her window
-// that the program did not make is undone, unless it is a drag ending late,
-// which is the user's. Windows moves her only when asked.
-constexpr int64_t PlaceWatchMs = 2000;
 
 void ShowHer(int32_t activate) {
     if (activate == 1)

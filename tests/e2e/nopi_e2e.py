@@ -857,6 +857,7 @@ class NopiSession(winesession.Session):
         with open(path, "w") as f:
             f.write("\n".join(self.display.state()) + "\n\n")
             try:
+                f.write("Wine's foreground window: %s\n" % self.foreground())
                 f.write("Wine's windows, topmost first:\n")
                 for d in self.probe.call("windows", timeout=30)["windows"]:
                     f.write("%s\n" % json.dumps(d))

@@ -101,6 +101,27 @@ TEST_P(Placement, FollowsAWindowThatMoves) {
 // Told, she asks for the window in front and its frame only when the
 // system tells of a change, and once in 250 ms besides; asked, on every pass.
 // Either way a move is followed on the very pass that first sees it.
+// A window manager's late answer to a move of hers puts her window back
+// where it stood before that move, and as the window she sits on stays put
+// placement has no reason to look again. For a moment after each move of
+// hers, a move she did not make is undone; long after, it is left alone.
+TEST_P(Placement, AMoveSheDidNotMakeRightAfterHersIsUndone) {
+    Put(Editor, 100, 300);
+    ASSERT_EQ(Front(Editor), 1);
+    ASSERT_EQ(Where().x, 93);
+    ASSERT_EQ(Where().y, 218);
+    Fake.windowPos[MascotWindow] = PointI{598, 912};   // back at home, where she stood before
+    Front(Editor);
+    StepPlaceWatch();
+    EXPECT_EQ(Where().x, 93) << "seated again";
+    EXPECT_EQ(Where().y, 218);
+    Fake.tick += 2500;
+    Fake.windowPos[MascotWindow] = PointI{300, 300};
+    Front(Editor);
+    StepPlaceWatch();
+    EXPECT_EQ(Where().x, 300) << "long after her last move, left alone";
+}
+
 TEST_P(Placement, AsksWhenToldOrOnEveryPass) {
     Put(Editor, 100, 300);
     Front(Editor);
