@@ -103,6 +103,7 @@ struct MascotState {
     int32_t EventTime;              // tick, ms, low 32 bits: when the input behind Event was made; 0 = one of ours
     int32_t MenuShownAt;            // tick, ms, low 32 bits: when a popup menu last opened
     int32_t MenuShown;              // flag: 1 once a popup menu has opened
+    int32_t SecondaryPressTaken;    // flag: 1 once the press of the secondary button held now was taken
     int32_t MenusStale;             // flag: 1 = the menus no longer show AlertAt; rebuilt before one can open
     int32_t TrayRetryMs;            // ms: the wait before the tray icon is tried again; 0 while the shell holds it
     int64_t NextTrayAddAt;          // tick, ms: when the tray icon is tried again while the shell does not hold it

@@ -203,6 +203,7 @@ TEST_F(MainLoop, MascotMenuOpensForAPressOnHerWhileSheIsInFront) {
         Fake.secondaryButton = c.button;
         Fake.foreground = c.foreground;
         Fake.underPointer = c.underPointer;
+        S.SecondaryPressTaken = 1;   // its press taken on an earlier pass
         StepMascotMenu();
         EXPECT_EQ(FakeCalls("showmenu 1 0"), c.opens) << c.why;
         EXPECT_EQ(FakeCalls("returnkeyboard"), c.opens) << c.why << ": the keyboard goes back once the menu closes";
@@ -381,23 +382,25 @@ TEST(Pass, AChoiceInTheMenuComesBeforeTheClipThatFellDueMeanwhile) {
 // The secondary button counts as held on the pass that took its press, as
 // the read of the button can lag behind a press whose message is in hand;
 // not, though, for a press made before her last menu opened, which that
-// menu answered.
+// menu answered. Held down, it counts only once its press was taken: a menu
+// opened before would meet the press in its own loop.
 TEST(Pass, APressOnHerOpensHerMenuOnce) {
     struct Case {
         int32_t event, button, time, menuShown;
         int32_t opens;
         const char* why;
     } cases[] = {
+        {EventNone, 1, 0, 4000, 0, "the button read down, its press not yet taken"},
         {RightButtonDown, 0, 5000, 0, 1, "the press in hand, its button already up to the read"},
         {RightButtonDown, 0, 5000, 4000, 1, "made after her last menu opened"},
         {RightButtonDown, 0, 4000, 4000, 0, "made as her last menu opened: answered by it"},
         {RightButtonDown, 0, 3000, 4000, 0, "made before: it waited behind her activation"},
         {RightButtonDown, 0, 0, 4000, 1, "a press of the runtime's own has no time"},
         {LeftButtonDown, 0, 5000, 0, 0, "the primary button opens nothing"},
-        {EventNone, 1, 0, 4000, 1, "the button held, whatever came before"},
     };
     for (auto& c : cases) {
         FakeReset();
+        S.SecondaryPressTaken = 0;
         Fake.foreground = Fake.handles[MascotWindow];
         Fake.underPointer = Fake.handles[MascotWindow];
         Fake.secondaryButton = c.button;
@@ -408,4 +411,27 @@ TEST(Pass, APressOnHerOpensHerMenuOnce) {
         StepMascotMenu();
         EXPECT_EQ(FakeCalls("showmenu 1 0"), c.opens) << c.why;
     }
+
+    // Held on, the press taken on an earlier pass (her activation came
+    // after it): the menu opens, and again after it closes for as long as
+    // the button stays down; let go, the next hold waits for its press.
+    FakeReset();
+    S.SecondaryPressTaken = 0;
+    Fake.foreground = Fake.handles[MascotWindow];
+    Fake.underPointer = Fake.handles[MascotWindow];
+    Fake.secondaryButton = 1;
+    S.Event = WindowActivated;
+    StepMascotMenu();
+    EXPECT_EQ(FakeCalls("showmenu 1 0"), 0) << "its press still to be taken";
+    S.Event = RightButtonDown;
+    S.EventTime = 0;
+    StepMascotMenu();
+    S.Event = EventNone;
+    StepMascotMenu();
+    EXPECT_EQ(FakeCalls("showmenu 1 0"), 2) << "while held, again and again";
+    Fake.secondaryButton = 0;
+    StepMascotMenu();
+    Fake.secondaryButton = 1;
+    StepMascotMenu();
+    EXPECT_EQ(FakeCalls("showmenu 1 0"), 2) << "a new hold waits for its own press";
 }
