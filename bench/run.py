@@ -488,7 +488,13 @@ class Follower(threading.Thread):
         return min(self.sounding, key=lambda c: abs(self.sounding[c] - length_ms))
 
     def run(self):
-        pos, first, last, due = 0, None, None, []
+        # The session's log holds the sound of its earlier runs too, hers
+        # and that of the Nopi sitting on a window: only what comes now.
+        try:
+            pos = os.path.getsize(self.sound_log)
+        except OSError:
+            pos = 0
+        first, last, due = None, None, []
         while not self.halt.is_set():
             try:
                 with open(self.sound_log) as f:
@@ -1076,7 +1082,7 @@ def table(res, args):
                  "the floor playing her clips %.0f ms, silent %.0f ms" % (
                      med([r[(dpi, "playing", "threads")] for r in idle]),
                      med([r[(dpi, "floor", "threads")] for r in idle])),
-                 "%s clips a minute" % "/".join(str(r[(dpi, "playing", "clips")]) for r in idle), "", ""))
+                 "%s clips in each run" % "/".join(str(r[(dpi, "playing", "clips")]) for r in idle), "", ""))
         if (96, "bare") in idle[0]:
             add(("1. Idle CPU, the floor without a window at 100 %", "", cpu(96, "bare"),
                  spread(ratio(96, "bare"), unit="x"), "", ""))
