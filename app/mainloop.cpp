@@ -64,10 +64,8 @@ static void ShowMenu(int32_t menu, int32_t owner) {
 // message is already in hand, and her menu would then miss it. A press that
 // waited behind her activation may already have had its menu, though.
 // Held now counts only once its press has been taken: the read can also be
-// ahead of the press's message, and a menu opened then meets the press in
-// its own loop, where it ends the menu unless the press lies on it. Under
-// Wine on a loaded machine such a menu was gone at once, and the press,
-// taken after it, was answered by it: both were lost.
+// ahead of the press's message, and a menu opened then would meet the press
+// in its own loop, where a press that does not lie on the menu ends it.
 static bool SecondaryHeld() {
     bool down = SysSecondaryButtonDown() == 1;
     if (S.Event == RightButtonDown)
