@@ -381,7 +381,7 @@ class Prefix:
             end_popen(self.server)
 
 
-def make_prefixes(specs, card):
+def make_prefixes(pairs, card):
     """Prefixes for (name, dpi) pairs, made side by side: each takes a while
     to clone and bring up, and they are independent."""
     made, errors = {}, []
@@ -391,7 +391,7 @@ def make_prefixes(specs, card):
             made[name] = Prefix(name, card, dpi)
         except Exception as e:  # noqa: BLE001 - reported below, with the rest stopped
             errors.append("%s: %s" % (name, e))
-    threads = [threading.Thread(target=one, args=spec) for spec in specs]
+    threads = [threading.Thread(target=one, args=pair) for pair in pairs]
     for t in threads:
         t.start()
     for t in threads:
@@ -1253,8 +1253,8 @@ def main():
 
     def idle():
         clips = write_clips(native, workdir)
-        specs = [("bench-%d-%d" % (d, i), d) for d in SCALES for i in range(len(idle_programs(d)))]
-        made = make_prefixes(specs, card)
+        pairs = [("bench-%d-%d" % (d, i), d) for d in SCALES for i in range(len(idle_programs(d)))]
+        made = make_prefixes(pairs, card)
         byscale = {d: [made["bench-%d-%d" % (d, i)] for i in range(len(idle_programs(d)))]
                    for d in SCALES}
         try:

@@ -404,9 +404,9 @@ def voiced_spectrum(x, track, rate=RATE, n=SPECTRUM_N):
         s = int(round((t + WIN_MS / 2) * rate / 1000)) - n // 2
         if s < 0 or s + n > len(x):
             continue
-        spec = _fft([v * h for v, h in zip(x[s:s + n], hann)])
+        spectrum = _fft([v * h for v, h in zip(x[s:s + n], hann)])
         for k in range(len(acc)):
-            acc[k] += abs(spec[k]) ** 2
+            acc[k] += abs(spectrum[k]) ** 2
         count += 1
     return [p / count for p in acc] if count else None
 
