@@ -37,6 +37,11 @@ protected:
         for (int32_t t = 0; t <= 250; t += 5)
             Front(w);
     }
+    // Hidden behind a borderless program that fills her display.
+    void BehindGame() {
+        Put(Game, RectI{0, 0, 1280, 1024});
+        FrontForALook(Game);
+    }
 };
 
 TEST_F(Fullscreen, WhichWindowsFillTheirDisplay) {
@@ -159,8 +164,7 @@ TEST_F(Fullscreen, BackWhenTheWindowSheHidForGoesAndNothingComesToTheFront) {
         SetUp();
         S.Snap = c.snap;
         S.OnTaskbar = c.snap;
-        Put(Game, RectI{0, 0, 1280, 1024});
-        FrontForALook(Game);
+        BehindGame();
         ASSERT_EQ(S.Hidden, 1) << c.why;
         if (c.after.right > c.after.left)
             Put(Game, c.after);
@@ -203,8 +207,7 @@ TEST_F(Fullscreen, AWindowOnItsWayOutIsLeftToPassTheForegroundOn) {
         SetUp();
         S.Snap = c.snap;
         S.OnTaskbar = c.snap;
-        Put(Game, RectI{0, 0, 1280, 1024});
-        FrontForALook(Game);
+        BehindGame();
         ASSERT_EQ(S.Hidden, 1) << c.why;
         Fake.rects = {{Editor, RectI{100, 100, 700, 500}}};   // Game no longer shown
         int32_t ms = 0;
@@ -255,8 +258,7 @@ TEST_F(Fullscreen, LooksAFewTimesASecond) {
 }
 
 TEST_F(Fullscreen, SheHoldsHerClipsButNotTheAlarm) {
-    Put(Game, RectI{0, 0, 1280, 1024});
-    FrontForALook(Game);
+    BehindGame();
     ASSERT_EQ(S.Hidden, 1);
 
     // Her greeting and any chatter wait while she is out of sight.
@@ -279,8 +281,7 @@ TEST_F(Fullscreen, SheHoldsHerClipsButNotTheAlarm) {
 }
 
 TEST_F(Fullscreen, BackInSightSheSpeaksWhatWasHeldASecondLater) {
-    Put(Game, RectI{0, 0, 1280, 1024});
-    FrontForALook(Game);
+    BehindGame();
     S.GreetMode = GreetWelcomeBack;   // a welcome back earned meanwhile
     S.NextTalkAt = Fake.tick + 100;
     for (int32_t t = 0; t < 3000; t += 5)
@@ -302,8 +303,7 @@ TEST_F(Fullscreen, AClipPlayingWhenSheHidesEndsOnTime) {
     Front(Editor);
     Front(Editor);
     ASSERT_EQ(S.Talking, 1);
-    Put(Game, RectI{0, 0, 1280, 1024});
-    FrontForALook(Game);
+    BehindGame();
     ASSERT_EQ(S.Hidden, 1);
     for (int32_t t = 0; t < 3000; t += 5)
         Front(Game);

@@ -59,3 +59,17 @@ inline BOOL StartChildProcess(const wchar_t* exe, wchar_t* cmd, const wchar_t* d
         CountLostStart(exe);
     }
 }
+
+// Starts the child, waits for it (a minute at most) and gives its exit
+// code; 99 where it did not start or did not end.
+inline BOOL RunChildProcess(const wchar_t* exe, wchar_t* cmd, const wchar_t* dir, DWORD* code) {
+    *code = 99;
+    PROCESS_INFORMATION pi;
+    if (!StartChildProcess(exe, cmd, dir, &pi))
+        return FALSE;
+    if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(pi.hProcess, code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return TRUE;
+}

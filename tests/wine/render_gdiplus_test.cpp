@@ -86,16 +86,9 @@ TEST(PlantedGdiplus, IsNeverLoaded) {
 
     SetEnvironmentVariableW(L"NOPI_PLANTED_CHILD", L"1");
     std::wstring cmd = L"\"" + exe + L"\" --gtest_filter=PlantedGdiplus.ChildLoadsTheSystemsOwn";
-    PROCESS_INFORMATION pi;
-    BOOL started = StartChildProcess(exe.c_str(), &cmd[0], dir.c_str(), &pi);
+    DWORD code;
+    BOOL started = RunChildProcess(exe.c_str(), &cmd[0], dir.c_str(), &code);
     SetEnvironmentVariableW(L"NOPI_PLANTED_CHILD", 0);
-    DWORD code = 99;
-    if (started) {
-        WaitForSingleObject(pi.hProcess, 60000);
-        GetExitCodeProcess(pi.hProcess, &code);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
     DeleteFileW(exe.c_str());
     DeleteFileW(planted.c_str());
     RemoveDirectoryW(dir.c_str());

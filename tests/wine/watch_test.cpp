@@ -58,16 +58,9 @@ static bool TellOf(HWND w) {
     swprintf(value, 32, L"%llx", (unsigned long long)(uintptr_t)w);
     SetEnvironmentVariableW(L"NOPI_TELL_OF_WINDOW", value);
     std::wstring cmd = L"\"" + std::wstring(self) + L"\" --gtest_filter=Watch.ChildTellsOfAWindow";
-    PROCESS_INFORMATION pi;
-    BOOL started = StartChildProcess(self, &cmd[0], 0, &pi);
+    DWORD code;
+    BOOL started = RunChildProcess(self, &cmd[0], 0, &code);
     SetEnvironmentVariableW(L"NOPI_TELL_OF_WINDOW", 0);
-    DWORD code = 99;
-    if (started) {
-        WaitForSingleObject(pi.hProcess, 60000);
-        GetExitCodeProcess(pi.hProcess, &code);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
     return started && code == 0;
 }
 
